@@ -1,0 +1,24 @@
+// The words of the console services: the texts of their messages.
+#pragma once
+
+#include <string_view>
+
+namespace bpconsult {
+
+#define BPCONSULT_CONSOLE_WORDS(X)                                                    \
+  X(syntax_error_1) X(syntax_error_2) X(syntax_error_3) X(syntax_error_4)             \
+  X(syntax_error_5) X(syntax_error_6) X(syntax_error_7) X(syntax_error_8)             \
+  X(syntax_error_9) X(syntax_error_10)                                                \
+  X(os_error_1001) X(os_error_1002) X(os_error_1003) X(os_error_1004)                 \
+  X(os_error_1005) X(os_error_1006) X(os_error_1007) X(os_error_1008) X(os_error_11)  \
+  X(window_too_small)
+
+enum class ConsoleWord {
+#define BPCONSULT_ENUMERATOR(name) name,
+  BPCONSULT_CONSOLE_WORDS(BPCONSULT_ENUMERATOR)
+#undef BPCONSULT_ENUMERATOR
+};
+
+std::string_view text(ConsoleWord word);
+
+}  // namespace bpconsult

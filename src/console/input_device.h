@@ -1,0 +1,21 @@
+// Where keys and lines come from.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace bpconsult {
+
+class InputDevice {
+ public:
+  virtual ~InputDevice() = default;
+  // One key: its byte, echoed at the cursor when the input is a terminal. Nothing at the
+  // real end of input (no byte can ever come again).
+  virtual std::optional<std::uint8_t> read_key() = 0;
+  // One line without its line end, echoed and edited as typed when the input is a terminal.
+  // Nothing at the real end of input.
+  virtual std::optional<std::string> read_line() = 0;
+};
+
+}  // namespace bpconsult

@@ -1,0 +1,91 @@
+#include "console/program_exit.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+
+#include "console/console_words.h"
+
+namespace bpconsult {
+namespace {
+
+constexpr std::size_t kMaxActions = 8;
+std::array<std::atomic<RestoreAction>, kMaxActions> actions{};
+std::atomic<std::size_t> action_count{0};
+
+void write_to_stderr(std::string_view bytes) noexcept {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nowhere left to report to
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+void push_restore_action(RestoreAction action) noexcept {
+  std::size_t slot = action_count.load();
+  if (slot >= kMaxActions) std::abort();  // a programming error: the table is fixed
+  actions[slot].store(action);
+  action_count.store(slot + 1);
+}
+
+void run_restore_actions() noexcept {
+  // Take each action out of its slot before running it, so that a signal arriving while
+  // the actions run does not run one twice.
+  for (std::size_t slot = action_count.load(); slot-- > 0;) {
+    RestoreAction action = actions[slot].exchange(nullptr);
+    if (action != nullptr) action();
+  }
+}
+
+void end_program(int exit_code) {
+  run_restore_actions();
+  std::exit(exit_code);
+}
+
+std::string_view os_error_message(int errno_value) {
+  switch (errno_value) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+      return text(ConsoleWord::os_error_1001);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return text(ConsoleWord::os_error_1002);
+    case EMFILE:
+    case ENFILE:
+      return text(ConsoleWord::os_error_1003);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return text(ConsoleWord::os_error_1004);
+    case EBADF:
+      return text(ConsoleWord::os_error_1005);
+    case ENOMEM:
+      return text(ConsoleWord::os_error_1006);
+    case EIO:
+      return text(ConsoleWord::os_error_1007);
+    case 0:  // a short write
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return text(ConsoleWord::os_error_1008);
+    default:
+      return text(ConsoleWord::os_error_11);
+  }
+}
+
+void fail_with_os_error(int errno_value) {
+  run_restore_actions();
+  std::string message(os_error_message(errno_value));
+  message += "\r\n";
+  write_to_stderr(message);
+  std::exit(kExitCodeOnError);
+}
+
+}  // namespace bpconsult

@@ -1,0 +1,125 @@
+#include "app/knowledge.h"
+
+#include <initializer_list>
+
+namespace bpconsult {
+namespace {
+
+using enum Word;
+
+constexpr Value kLowMedium{low, medium};
+constexpr Value kMediumHigh{medium, high};
+
+constexpr AnswerRow kAnswerTable[] = {
+    {recovery, recovery_up_description, up},
+    {recovery, recovery_down_description, down},
+    {recovery, unch_description, unch},
+    {stamina, stamina_up_description, up},
+    {stamina, stamina_down_description, down},
+    {stamina, unch_description, unch},
+    {effect, effect_up_description, up},
+    {effect, unch_description, unch},
+    {effect, effect_down_description, down},
+    {side_effects, low_description, low},
+    {side_effects, low_medium_description, kLowMedium},
+    {side_effects, medium_high_description, kMediumHigh},
+    {side_effects, high_description, high},
+};
+
+constexpr Condition allow(std::initializer_list<Value> values) {
+  Condition condition;
+  for (const Value& v : values) condition.allowed[condition.count++] = v;
+  return condition;
+}
+
+constexpr DrugFrame frame(Word attribute, Value value, std::initializer_list<Condition> conditions) {
+  DrugFrame f{attribute, value};
+  for (const Condition& c : conditions) f.condition_list[f.condition_count++] = c;
+  return f;
+}
+
+// Inputs of conclusion_1: effect, recovery, stamina. Inputs of conclusion_2: side_effects,
+// conclusion_1. The frames of each conclusion cover every combination of its inputs once.
+constexpr DrugFrame kFrameTable[] = {
+    frame(conclusion_1, grade_1, {allow({down}), allow({down}), allow({up, unch})}),        // 1
+    frame(conclusion_1, medium, {allow({down}), allow({down}), allow({down})}),             // 2
+    frame(conclusion_1, medium, {allow({down}), allow({unch}), allow({up})}),               // 3
+    frame(conclusion_1, grade_3, {allow({down}), allow({unch}), allow({down, unch})}),      // 4
+    frame(conclusion_1, grade_3, {allow({down}), allow({up}), allow({up, unch, down})}),    // 5
+    frame(conclusion_1, grade_1, {allow({up}), allow({up, unch, down}), allow({up, unch, down})}),
+    frame(conclusion_1, grade_1, {allow({unch}), allow({down}), allow({down, up, unch})}),  // 7
+    frame(conclusion_1, medium, {allow({unch}), allow({unch}), allow({unch, down})}),       // 8
+    frame(conclusion_1, grade_1, {allow({unch}), allow({unch}), allow({up})}),              // 9
+    frame(conclusion_1, grade_3, {allow({unch}), allow({up}), allow({unch, down})}),        // 10
+    frame(conclusion_1, medium, {allow({unch}), allow({up}), allow({up})}),                 // 11
+    frame(conclusion_2, direction_1, {allow({low}), allow({medium, grade_3})}),             // 12
+    frame(conclusion_2, direction_2, {allow({low}), allow({grade_1})}),                     // 13
+    frame(conclusion_2, direction_2, {allow({kLowMedium}), allow({medium, grade_3})}),      // 14
+    frame(conclusion_2, direction_3, {allow({kLowMedium}), allow({grade_1})}),              // 15
+    frame(conclusion_2, direction_3, {allow({kMediumHigh}), allow({grade_1, medium, grade_3})}),
+    frame(conclusion_2, direction_4, {allow({high}), allow({grade_1, medium, grade_3})}),   // 17
+};
+static_assert(std::size(kFrameTable) == 17);
+
+struct AdviceRow {
+  Word attribute;
+  Value value;
+  Word text;
+};
+
+constexpr AdviceRow kAdviceTable[] = {
+    {effect, down, advice_effect_down},
+    {effect, up, advice_effect_up},
+    {effect, unch, advice_effect_unch},
+    {stamina, down, advice_stamina_down},
+    {stamina, up, advice_stamina_up},
+    {stamina, unch, advice_stamina_unch},
+    {recovery, down, advice_recovery_down},
+    {recovery, up, advice_recovery_up},
+    {recovery, unch, advice_recovery_unch},
+    {conclusion_1, grade_1, advice_grade_1},
+    {conclusion_1, medium, advice_medium},
+    {conclusion_1, grade_3, advice_grade_3},
+    {side_effects, low, advice_side_effects_low},
+    {side_effects, kLowMedium, advice_side_effects_low_medium},
+    {side_effects, kMediumHigh, advice_side_effects_medium_high},
+    {side_effects, high, advice_side_effects_high},
+    {conclusion_2, direction_1, advice_direction_1},
+    {conclusion_2, direction_2, advice_direction_2},
+    {conclusion_2, direction_3, advice_direction_3},
+    {conclusion_2, direction_4, advice_direction_4},
+};
+
+}  // namespace
+
+Term Value::to_term() const {
+  if (!joined_) return term(first_);
+  std::vector<Term> parts;
+  parts.push_back(term(first_));
+  parts.push_back(term(second_));
+  return Term::compound("-", std::move(parts));
+}
+
+ConsultationAnswers fresh_consultation_answers() {
+  return {{{effect, {}}, {recovery, {}}, {stamina, {}}, {side_effects, {}}, {conclusion_1, {}},
+           {conclusion_2, {}}}};
+}
+
+std::vector<AnswerRow> answer_rows(Word attribute) {
+  std::vector<AnswerRow> rows;
+  for (const AnswerRow& row : kAnswerTable) {
+    if (row.attribute == attribute) rows.push_back(row);
+  }
+  return rows;
+}
+
+std::span<const DrugFrame> frame_table() { return kFrameTable; }
+
+std::optional<Word> advice_text(Word attribute, const Value& value) {
+  for (const AdviceRow& row : kAdviceTable) {
+    if (row.attribute == attribute && row.value == value) return row.text;
+  }
+  return std::nullopt;
+}
+
+}  // namespace bpconsult

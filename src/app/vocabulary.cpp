@@ -1,0 +1,29 @@
+#include "app/vocabulary.h"
+
+#include "console/word_database.h"
+#include "embedded/words_consultation.h"
+#include "embedded/words_knowledge.h"
+#include "embedded/words_menu.h"
+
+namespace bpconsult {
+namespace {
+
+constexpr std::array kNames{
+#define BPCONSULT_NAME(name) std::string_view{#name},
+    BPCONSULT_APP_WORDS(BPCONSULT_NAME)
+#undef BPCONSULT_NAME
+};
+
+constexpr auto kTexts = word_database::parse(
+    kNames, {embedded::words_menu, embedded::words_consultation, embedded::words_knowledge});
+static_assert(word_database::WordListAndDataDisagreeAt<kTexts.problem>::ok);
+
+}  // namespace
+
+std::string_view text(Word word) { return kTexts.text[static_cast<std::size_t>(word)]; }
+
+Term term(Word word) { return Term::word(text(word)); }
+
+std::string_view name(Word word) { return kNames[static_cast<std::size_t>(word)]; }
+
+}  // namespace bpconsult

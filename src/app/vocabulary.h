@@ -1,0 +1,60 @@
+// The application's vocabulary: every word it writes or compares, as a named constant whose
+// text comes from the word database (data/words_*.sjis, embedded at build time). One list of
+// names gives both the enumeration and the lookup of the texts; the build fails when a word
+// has no text or a text names no word.
+#pragma once
+
+#include <string_view>
+
+#include "console/term.h"
+
+namespace bpconsult {
+
+// data/words_menu.sjis: the title screen, the main menu and the return prompt.
+#define BPCONSULT_MENU_WORDS(X)                                                           \
+  X(program_title) X(subtitle) X(series_title) X(program_name) X(banner_word)             \
+  X(menu_mode_sequence) X(exit_mode_sequence) X(menu_label_a) X(menu_heading_reference)   \
+  X(menu_label_b) X(menu_label_c) X(menu_label_d) X(menu_label_e) X(menu_label_z)         \
+  X(menu_instruction_key) X(menu_instruction_care) X(return_prompt_text)
+
+// data/words_consultation.sjis: the question, echo and result screens.
+#define BPCONSULT_CONSULTATION_WORDS(X)                                                   \
+  X(question_effect) X(question_recovery) X(question_stamina) X(question_side_effects)    \
+  X(pair_separator) X(invalid_answer_lead) X(invalid_answer_tail) X(valid_answer_suffix)  \
+  X(answer_echo_prefix) X(conclusion_echo_prefix) X(echo_closing_text) X(echo_title)      \
+  X(echo_inference_notice) X(echo_enter_prompt) X(result_title)
+
+// data/words_knowledge.sjis: attributes, answers, conclusions, descriptions and advice.
+#define BPCONSULT_KNOWLEDGE_WORDS(X)                                                      \
+  X(effect) X(recovery) X(stamina) X(side_effects) X(conclusion_1) X(conclusion_2)        \
+  X(up) X(unch) X(down) X(low) X(medium) X(high)                                          \
+  X(grade_1) X(grade_3) X(direction_1) X(direction_2) X(direction_3) X(direction_4)       \
+  X(recovery_up_description) X(recovery_down_description) X(unch_description)             \
+  X(stamina_up_description) X(stamina_down_description) X(effect_up_description)         \
+  X(effect_down_description) X(low_description) X(low_medium_description)                 \
+  X(medium_high_description) X(high_description)                                          \
+  X(advice_effect_down) X(advice_effect_up) X(advice_effect_unch)                         \
+  X(advice_stamina_down) X(advice_stamina_up) X(advice_stamina_unch)                      \
+  X(advice_recovery_down) X(advice_recovery_up) X(advice_recovery_unch)                   \
+  X(advice_grade_1) X(advice_medium) X(advice_grade_3)                                    \
+  X(advice_side_effects_low) X(advice_side_effects_low_medium)                            \
+  X(advice_side_effects_medium_high) X(advice_side_effects_high)                          \
+  X(advice_direction_1) X(advice_direction_2) X(advice_direction_3) X(advice_direction_4)
+
+#define BPCONSULT_APP_WORDS(X) \
+  BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_KNOWLEDGE_WORDS(X)
+
+enum class Word {
+#define BPCONSULT_ENUMERATOR(name) name,
+  BPCONSULT_APP_WORDS(BPCONSULT_ENUMERATOR)
+#undef BPCONSULT_ENUMERATOR
+};
+
+// The Shift-JIS text of a word.
+std::string_view text(Word word);
+// The word as a term, for Screen::write_term and for comparing with answers.
+Term term(Word word);
+// The name of a word in the code, for test messages.
+std::string_view name(Word word);
+
+}  // namespace bpconsult

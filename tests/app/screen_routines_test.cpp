@@ -1,0 +1,90 @@
+#include "app/screen_routines.h"
+
+#include <gtest/gtest.h>
+
+#include "support/recording_output.h"
+
+namespace bpconsult {
+namespace {
+
+using testing::RecordingOutput;
+
+// Slow typing: attribute, position, then the bytes in pairs with a pause after each pair,
+// and a last odd byte alone.
+TEST(ScreenRoutines, TypeTextAtWritesPairsAndPauses) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> events;
+  };
+  std::vector<std::string> thirty_three{"\x1b[37m", "\x1b[4;14H"};
+  for (int i = 0; i < 16; ++i) {
+    thirty_three.push_back(std::string(1, static_cast<char>('a' + i)));
+    thirty_three.push_back(std::string(1, static_cast<char>('A' + i)));
+    thirty_three.push_back("<pause 800>");
+  }
+  thirty_three.push_back("!");
+  std::string text33;
+  for (int i = 0; i < 16; ++i) {
+    text33 += static_cast<char>('a' + i);
+    text33 += static_cast<char>('A' + i);
+  }
+  text33 += '!';
+  const Case cases[] = {
+      {"empty", "", {"\x1b[37m", "\x1b[4;14H"}},
+      {"one byte", "x", {"\x1b[37m", "\x1b[4;14H", "x"}},
+      // A pair may hold the second byte of one character and the first of the next.
+      {"straddling pairs", "a\x81\xA6", {"\x1b[37m", "\x1b[4;14H", "a", "\x81", "<pause 800>", "\xA6"}},
+      {"33 bytes", text33, thirty_three},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingOutput out;
+    Screen screen(out);
+    type_text_at(screen, 37, {4, 14}, c.text);
+    EXPECT_EQ(out.events(), c.events);
+  }
+}
+
+TEST(ScreenRoutines, ShowTextAtAndPage) {
+  RecordingOutput out;
+  Screen screen(out);
+  show_text_at(screen, {4, 37}, {6, 9}, "title");
+  show_text_page(screen, "l1\r\nl2");
+  EXPECT_EQ(out.bytes(), "\x1b[4;37m\x1b[6;9Htitle\x1b[2Jl1\r\nl2");
+}
+
+TEST(ScreenRoutines, EraseLinesAndBell) {
+  RecordingOutput out;
+  Screen screen(out);
+  erase_lines(screen, 4, 0);
+  EXPECT_EQ(out.bytes(), "");
+  erase_lines(screen, 4, 2);
+  sound_bell(screen);
+  EXPECT_EQ(out.bytes(), "\x1b[4;0H\x1b[K\x1b[5;0H\x1b[K\x07");
+}
+
+TEST(ScreenRoutines, PauseZeroAndFrameTooSmall) {
+  RecordingOutput out;
+  Screen screen(out);
+  pause_steps(screen, 0);
+  EXPECT_EQ(out.events(), std::vector<std::string>{"<pause 0>"});
+  out.reset();
+  EXPECT_FALSE(draw_frame(screen, 36, {1, 1}, 2, 10));
+  EXPECT_FALSE(draw_frame(screen, 36, {1, 1}, 10, 2));
+  EXPECT_EQ(out.bytes(), "");
+}
+
+// The smallest frame, as bytes: corner, edges, corner; right side down the inside; left side.
+TEST(ScreenRoutines, FrameBytes) {
+  RecordingOutput out;
+  Screen screen(out);
+  ASSERT_TRUE(draw_frame(screen, 36, {3, 11}, 3, 3));
+  const std::string corner = "\x81\xA6", edge = "\x86\xA3", side = "\x86\xA5";
+  EXPECT_EQ(out.bytes(), "\x1b[36m\x1b[3;11H" + corner + edge + corner + "\x1b[B\x1b[2D" + side +
+                             "\x1b[B\x1b[2D" + "\x1b[4;11H" + side + "\x1b[B\x1b[2D" + corner +
+                             edge + corner);
+}
+
+}  // namespace
+}  // namespace bpconsult

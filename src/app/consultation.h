@@ -1,0 +1,30 @@
+// The consultation: four questions, the inference, the echo screen and the result screen.
+#pragma once
+
+#include <optional>
+
+#include "app/console.h"
+#include "app/knowledge.h"
+
+namespace bpconsult {
+
+// The whole activity, from a fresh record to the result screen (or to the echo screen when a
+// key other than Return is pressed there). The caller goes on to the return prompt.
+void run_consultation(Console& console);
+
+void ask_all_questions(Console& console, ConsultationAnswers& answers);
+void ask_question(Console& console, AttributeValuePair& pair);
+// Reads answers until one matches a row of the attribute, and returns that row's answer.
+// Answers that hold a variable match no row.
+Value read_checked_answer(Console& console, Word attribute, Word question_text);
+void list_valid_answers(Console& console, Word attribute, Word question_text);
+// True when the key read on the echo screen is Return.
+bool show_answer_echo(Console& console, const ConsultationAnswers& answers);
+void show_result_screen(Console& console, const ConsultationAnswers& answers);
+
+// The question text of an asked attribute; none for any other word.
+std::optional<Word> question_text(Word attribute);
+// The term of a pair as it is written: left and right joined by the pair separator.
+Term pair_term(Term left, Term right);
+
+}  // namespace bpconsult

@@ -1,0 +1,18 @@
+// The reference readings and the exit screen.
+#pragma once
+
+#include "app/console.h"
+
+namespace bpconsult {
+
+// Each reading shows its screens and returns; the caller then goes to the return prompt.
+void usage_guide(Console& console);
+void overview_reading(Console& console);
+void side_effect_reading(Console& console);
+void impressions_reading(Console& console);
+// Shows the treatment memo and the afterword and ends the program with exit code 0.
+[[noreturn]] void exit_screen(Console& console);
+// Waits at a page end until Return is pressed.
+void wait_for_return(Console& console);
+
+}  // namespace bpconsult

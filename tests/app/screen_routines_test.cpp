@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/console_model.h"
 #include "support/recording_output.h"
 
 namespace bpconsult {
@@ -84,6 +85,66 @@ TEST(ScreenRoutines, FrameBytes) {
   EXPECT_EQ(out.bytes(), "\x1b[36m\x1b[3;11H" + corner + edge + corner + "\x1b[B\x1b[2D" + side +
                              "\x1b[B\x1b[2D" + "\x1b[4;11H" + side + "\x1b[B\x1b[2D" + corner +
                              edge + corner);
+}
+
+}  // namespace
+}  // namespace bpconsult
+
+namespace bpconsult {
+namespace {
+
+using testing::ConsoleModel;
+
+// The frames the screens use, cell by cell on the console: corners, edges, sides, an empty
+// inside, and nothing outside the rectangle.
+TEST(ScreenRoutines, FrameCells) {
+  struct Case {
+    ScreenPos corner;
+    int height, width;
+    int last_row, last_column;
+  };
+  const Case cases[] = {
+      {{4, 4}, 5, 25, 8, 53},     // title
+      {{1, 1}, 23, 32, 23, 64},   // menu
+      {{3, 11}, 3, 20, 5, 50},    // program name, one inner row
+      {{1, 1}, 3, 40, 3, 80},     // question frame, the full width
+      {{1, 1}, 20, 39, 20, 78},   // result frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.corner.row) + "," + std::to_string(c.corner.column) + " " +
+                 std::to_string(c.height) + "x" + std::to_string(c.width));
+    RecordingOutput out;
+    Screen screen(out);
+    ASSERT_TRUE(draw_frame(screen, 36, c.corner, c.height, c.width));
+    ConsoleModel model;
+    model.feed(out.bytes());
+    for (int row = 1; row <= ConsoleModel::kRows; ++row) {
+      // Every piece covers (column, column + 1), columns counted from the frame's corner.
+      const int offset = (c.corner.column - 1) % 2;
+      for (int column = 1 + offset; column < ConsoleModel::kColumns; column += 2) {
+        const bool inside_rows = row >= c.corner.row && row <= c.last_row;
+        const bool inside_columns = column >= c.corner.column && column < c.last_column;
+        const bool top_or_bottom = row == c.corner.row || row == c.last_row;
+        const bool left_or_right = column == c.corner.column || column == c.last_column - 1;
+        std::string expected = "  ";
+        if (inside_rows && inside_columns) {
+          if (top_or_bottom && left_or_right) {
+            expected = "\x81\xA6";
+          } else if (top_or_bottom) {
+            expected = "\x86\xA3";
+          } else if (left_or_right) {
+            expected = "\x86\xA5";
+          }
+        }
+        const std::string got = model.text_at(row, column, 2);
+        ASSERT_EQ(got, expected) << "row " << row << " column " << column << "\n"
+                                 << model.render_utf8();
+        if (expected != "  ") {
+          EXPECT_EQ(model.attribute_at(row, column), std::vector<int>{36});
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

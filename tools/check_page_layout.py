@@ -3,8 +3,8 @@
 
 Usage: tools/check_page_layout.py [DATA_DIR]      (default: the data/ directory beside tools/)
 
-Checks the four text pages (byte count, CR LF line ends, line count, columns per line,
-headings, prompts and blank-line layout) and data/words_readings.sjis (format, entry
+Checks the four text pages (byte count, line ends, line count, columns per line, headings,
+prompts and blank-line layout) and data/words_readings.sjis (format, entry
 names, the fixed texts, byte lengths, column placement of the table rows).  Columns: a
 lead byte 81-9F or E0-FC starts a two-byte character of two columns; any other byte is
 one column.  Prints a report, then every fault found; exits with 1 if there is any.
@@ -117,15 +117,17 @@ def check_page(path, layout, faults):
     report = []
     if len(data) != layout["bytes"]:
         faults.append("%s: %d bytes, expected %d" % (name, len(data), layout["bytes"]))
-    if not data.endswith(CRLF):
-        faults.append("%s: the last line does not end with CR LF" % name)
+    # Every line but the last ends with CR LF; the last line is the prompt, and the cursor
+    # must stay right after it so that the key pressed there is echoed beside it.
+    if data.endswith(b"\r") or data.endswith(b"\n"):
+        faults.append("%s: the last line (the prompt) ends with a line end" % name)
     if data.replace(CRLF, b"").find(b"\r") >= 0 or data.replace(CRLF, b"").find(b"\n") >= 0:
         faults.append("%s: a CR or LF outside a CR LF pair" % name)
     if b"\t" in data or b"\x00" in data:
         faults.append("%s: TAB or NUL byte" % name)
     if not round_trips(data):
         faults.append("%s: does not round-trip through CP932" % name)
-    lines = data.split(CRLF)[:-1] if data.endswith(CRLF) else data.split(CRLF)
+    lines = data.split(CRLF)
     if len(lines) != len(kinds):
         faults.append("%s: %d lines, expected %d" % (name, len(lines), len(kinds)))
     widest = 0
@@ -155,9 +157,11 @@ def check_page(path, layout, faults):
                     faults.append("%s line %d: table item %r missing" % (name, number, item))
                     break
                 at = found + len(enc(item))
-    report.append("%-13s %5d bytes  %2d lines  widest %2d columns  CR LF on every line: %s"
+    report.append("%-13s %5d bytes  %2d lines  widest %2d columns  CR LF after every line "
+                  "but the last: %s"
                   % (name, len(data), len(lines), widest,
-                     "yes" if data.endswith(CRLF) and data.count(CRLF) == len(lines) else "NO"))
+                     "yes" if data.count(CRLF) == len(lines) - 1 and not data.endswith(CRLF)
+                     else "NO"))
     return report
 
 

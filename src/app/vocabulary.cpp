@@ -4,6 +4,7 @@
 #include "embedded/words_consultation.h"
 #include "embedded/words_knowledge.h"
 #include "embedded/words_menu.h"
+#include "embedded/words_readings.h"
 
 namespace bpconsult {
 namespace {
@@ -15,7 +16,8 @@ constexpr std::array kNames{
 };
 
 constexpr auto kTexts = word_database::parse(
-    kNames, {embedded::words_menu, embedded::words_consultation, embedded::words_knowledge});
+    kNames, {embedded::words_menu, embedded::words_consultation, embedded::words_knowledge,
+             embedded::words_readings});
 static_assert(word_database::WordListAndDataDisagreeAt<kTexts.problem>::ok);
 
 }  // namespace

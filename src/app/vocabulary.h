@@ -41,8 +41,23 @@ namespace bpconsult {
   X(advice_side_effects_medium_high) X(advice_side_effects_high)                          \
   X(advice_direction_1) X(advice_direction_2) X(advice_direction_3) X(advice_direction_4)
 
-#define BPCONSULT_APP_WORDS(X) \
-  BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_KNOWLEDGE_WORDS(X)
+// data/words_readings.sjis: the usage guide, the side-effect tables and the exit screen.
+#define BPCONSULT_READING_WORDS(X)                                                        \
+  X(guide_title) X(guide_row_3) X(guide_row_4) X(guide_row_5) X(guide_row_7)              \
+  X(guide_row_8) X(guide_row_10) X(guide_row_11) X(guide_row_13) X(guide_row_14)         \
+  X(guide_row_15) X(guide_row_17) X(guide_row_18)                                         \
+  X(d1_title) X(d1_row_3) X(d1_row_4) X(d1_row_5) X(d1_row_6) X(d1_row_7) X(d1_row_8)     \
+  X(d1_row_9) X(d1_row_10) X(d1_row_11) X(d1_row_12) X(d1_row_13) X(d1_row_14)            \
+  X(d1_row_15) X(d1_row_16) X(d1_row_17) X(d1_row_18) X(d1_row_19) X(d1_row_20)           \
+  X(d1_next_notice) X(d1_return_prompt)                                                   \
+  X(d2_title) X(d2_rule) X(d2_header) X(d2_row_9) X(d2_row_10) X(d2_row_12)               \
+  X(memo_title) X(memo_precautions) X(memo_nursing) X(afterword_title)                    \
+  X(afterword_1) X(afterword_2) X(afterword_3) X(afterword_4) X(afterword_5)              \
+  X(afterword_6)
+
+#define BPCONSULT_APP_WORDS(X)                                                      \
+  BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_KNOWLEDGE_WORDS(X) \
+  BPCONSULT_READING_WORDS(X)
 
 enum class Word {
 #define BPCONSULT_ENUMERATOR(name) name,

@@ -4,6 +4,7 @@
 // has no text or a text names no word.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "console/term.h"
@@ -64,6 +65,11 @@ enum class Word {
   BPCONSULT_APP_WORDS(BPCONSULT_ENUMERATOR)
 #undef BPCONSULT_ENUMERATOR
 };
+
+inline constexpr std::size_t kWordCount = 0
+#define BPCONSULT_COUNT(name) +1
+    BPCONSULT_APP_WORDS(BPCONSULT_COUNT);
+#undef BPCONSULT_COUNT
 
 // The Shift-JIS text of a word.
 std::string_view text(Word word);

@@ -1,0 +1,119 @@
+#include "app/vocabulary.h"
+
+#include <gtest/gtest.h>
+
+#include "app/consultation.h"
+#include "app/knowledge.h"
+#include "console/term_writer.h"
+
+namespace bpconsult {
+namespace {
+
+using enum Word;
+
+bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Columns on the console: a double-byte character takes two, any other byte one, so in
+// Shift-JIS a text is as many columns wide as it has bytes.
+int columns(std::string_view text) { return static_cast<int>(text.size()); }
+
+// Double-byte characters, with a check that none is cut short.
+int double_byte_characters(std::string_view text) {
+  int n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (is_lead(static_cast<unsigned char>(text[i]))) {
+      EXPECT_LT(i + 1, text.size()) << "lead byte without its trail byte";
+      ++i;
+      ++n;
+    }
+  }
+  return n;
+}
+
+std::string pair_text(Term left, Term right) {
+  return term_text(pair_term(std::move(left), std::move(right)));
+}
+
+// The texts whose size the screens are laid out for.
+TEST(Vocabulary, FixedLengths) {
+  struct Case {
+    Word word;
+    std::size_t bytes;
+    int double_byte;  // -1: not fixed
+  };
+  const Case cases[] = {
+      {program_title, 41, 20}, {subtitle, 29, 14},         {series_title, 39, -1},
+      {program_name, 33, 16},  {return_prompt_text, 37, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(name(c.word)));
+    EXPECT_EQ(text(c.word).size(), c.bytes);
+    if (c.double_byte >= 0) {
+      EXPECT_EQ(double_byte_characters(text(c.word)), c.double_byte);
+    }
+  }
+  EXPECT_EQ(text(program_title).back(), ' ');
+  EXPECT_EQ(text(program_name).back(), ' ');
+  EXPECT_EQ(text(subtitle).substr(0, 2), "\x81\x6D");       // ［
+  EXPECT_EQ(text(subtitle).substr(26, 3), "\x81\x6E ");     // ］ and a blank
+  // The banner fits both cascades: on row 15 the right one starts at column 28.
+  EXPECT_LE(columns(text(banner_word)), 28 - 10);
+  // The answer words are what the user types.
+  for (Word w : {up, unch, down, low, medium, high}) EXPECT_EQ(text(w), name(w));
+}
+
+// Every text is whole Shift-JIS on one line.
+TEST(Vocabulary, TextsAreSingleLinesOfShiftJis) {
+  for (std::size_t i = 0; i < kWordCount; ++i) {
+    const Word w = static_cast<Word>(i);
+    SCOPED_TRACE(std::string(name(w)));
+    EXPECT_FALSE(text(w).empty());
+    EXPECT_EQ(text(w).find_first_of("\r\n\t"), std::string_view::npos);
+    double_byte_characters(text(w));
+  }
+}
+
+// The lines the consultation composes stay within their places on the screen.
+TEST(Vocabulary, ConsultationLinesFit) {
+  const Word attributes[] = {effect, recovery, stamina, side_effects};
+  for (Word attribute : attributes) {
+    SCOPED_TRACE(std::string(name(attribute)));
+    const Word question = *question_text(attribute);
+    // Row 2 from column 3, inside the frame's right side at columns 79 and 80, with room
+    // left for the answer.
+    EXPECT_LE(2 + columns(text(question)), 60);
+    EXPECT_LE(columns(pair_text(term(invalid_answer_lead), term(attribute)) +
+                      std::string(text(invalid_answer_tail))),
+              80);
+    for (const AnswerRow& row : answer_rows(attribute)) {
+      EXPECT_LE(4 + columns(pair_text(term(row.description), row.answer.to_term())) +
+                    columns(text(valid_answer_suffix)),
+                80);
+      EXPECT_LE(columns(text(answer_echo_prefix)) +
+                    columns(pair_text(term(attribute), row.answer.to_term())),
+                80);
+    }
+  }
+  for (Word c : {grade_1, medium, grade_3}) {
+    EXPECT_LE(columns(text(conclusion_echo_prefix)) + columns(pair_text(term(conclusion_1), term(c))), 80);
+  }
+  for (Word d : {direction_1, direction_2, direction_3, direction_4}) {
+    EXPECT_LE(columns(text(conclusion_echo_prefix)) + columns(pair_text(term(conclusion_2), term(d))), 80);
+  }
+  EXPECT_LE(columns(text(echo_closing_text)), 80);
+}
+
+// The result frame covers columns 1-2 and 77-78: each advice text starts with a two-column
+// blank margin and ends by column 76.
+TEST(Vocabulary, AdviceMargins) {
+  for (int i = static_cast<int>(advice_effect_down); i <= static_cast<int>(advice_direction_4); ++i) {
+    const Word w = static_cast<Word>(i);
+    SCOPED_TRACE(std::string(name(w)));
+    const std::string_view advice = text(w);
+    EXPECT_TRUE(advice.substr(0, 2) == "  " || advice.substr(0, 2) == "\x81\x40");
+    EXPECT_LE(columns(advice), 76);
+  }
+}
+
+}  // namespace
+}  // namespace bpconsult

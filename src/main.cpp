@@ -1,14 +1,44 @@
-#include "console/output_device.h"
+// The program entry: sets up the console services for the standard streams as they are
+// (terminal or redirected) and runs the program from its title screen.
+#include <unistd.h>
+
+#include <memory>
+
+#include "app/console.h"
+#include "app/menu.h"
+#include "console/answer_reader.h"
+#include "console/key_decoder.h"
+#include "console/output_selection.h"
 #include "console/screen.h"
-#include "app/screen_routines.h"
+#include "console/signals.h"
+#include "console/stream_input.h"
+#include "console/terminal_input.h"
+#include "console/terminal_mode.h"
 
 int main() {
   using namespace bpconsult;
-  FdOutput out = FdOutput::for_stdout();
-  Screen screen(out);
-  screen.clear();
-  draw_frame(screen, 37, {4, 4}, 5, 25);
-  screen.set_attributes(0);
-  screen.move_to(10, 1);
-  return 0;
+  const bool keyboard = ::isatty(STDIN_FILENO) == 1;
+  install_signal_handlers(keyboard ? STDOUT_FILENO : -1);
+
+  std::unique_ptr<OutputDevice> output = make_output_device(STDOUT_FILENO);
+
+  // Keys from a terminal are read raw and echoed by the program; a terminal that does not
+  // send Shift-JIS has its characters converted. A redirected input is read as it is.
+  std::unique_ptr<KeyDecoder> decoder;
+  std::unique_ptr<InputDevice> input;
+  if (enter_raw_mode(STDIN_FILENO)) {
+    if (is_shift_jis_charset(locale_charset())) {
+      decoder = std::make_unique<ShiftJisKeys>();
+    } else {
+      decoder = std::make_unique<Utf8Keys>();
+    }
+    input = std::make_unique<TerminalInput>(STDIN_FILENO, *output, decoder.get());
+  } else {
+    input = std::make_unique<StreamInput>(STDIN_FILENO);
+  }
+
+  Screen screen(*output);
+  AnswerReader reader(*input, screen);
+  Console console{screen, reader};
+  start_up(console);
 }

@@ -1,0 +1,126 @@
+#include "app/menu.h"
+
+#include <optional>
+
+#include "app/consultation.h"
+#include "app/readings.h"
+#include "app/screen_routines.h"
+#include "app/vocabulary.h"
+
+namespace bpconsult {
+namespace {
+
+struct MenuEntry {
+  int row;
+  TextAttr attr;
+  Word label;
+  std::optional<int> key;  // none for the group heading
+  Activity activity;
+};
+
+// All labels are typed at column 14, top to bottom.
+constexpr int kLabelColumn = 14;
+const MenuEntry kMenuTable[] = {
+    {8, {4, 37}, Word::menu_label_a, 'a', Activity::kConsultation},
+    {10, 36, Word::menu_heading_reference, std::nullopt, Activity::kConsultation},
+    {12, 37, Word::menu_label_b, 'b', Activity::kUsageGuide},
+    {13, 37, Word::menu_label_c, 'c', Activity::kOverviewReading},
+    {14, 37, Word::menu_label_d, 'd', Activity::kSideEffectReading},
+    {15, 37, Word::menu_label_e, 'e', Activity::kImpressionsReading},
+    {17, 37, Word::menu_label_z, 'z', Activity::kExitScreen},
+};
+
+constexpr int kReturnPromptKey = 'w';
+
+void draw_main_menu(Console& console) {
+  Screen& screen = console.screen;
+  screen.put_code(kEscape);
+  screen.write_term(term(Word::menu_mode_sequence));
+  screen.clear();
+  screen.set_attributes(0);
+  draw_frame(screen, 36, {1, 1}, 23, 32);
+  show_text_at(screen, 37, {1, 10}, text(Word::series_title));
+  draw_frame(screen, 36, {3, 11}, 3, 20);
+  type_text_at(screen, 37, {4, 14}, text(Word::program_name));
+  for (const MenuEntry& entry : kMenuTable) {
+    type_text_at(screen, entry.attr, {entry.row, kLabelColumn}, text(entry.label));
+  }
+  type_text_at(screen, 37, {20, 20}, text(Word::menu_instruction_key));
+  type_text_at(screen, 33, {21, 20}, text(Word::menu_instruction_care));
+}
+
+}  // namespace
+
+void start_up(Console& console) {
+  console.screen.clear();
+  title_screen(console);
+  banner_cascade(console, CascadeSide::kLeft);
+  banner_cascade(console, CascadeSide::kRight);
+  for (;;) {
+    return_to_menu_prompt(console);
+    run_activity(console, main_menu(console));
+  }
+}
+
+void title_screen(Console& console) {
+  Screen& screen = console.screen;
+  draw_frame(screen, 37, {4, 4}, 5, 25);
+  show_text_at(screen, 37, {6, 9}, text(Word::program_title));
+  show_text_at(screen, 33, {7, 13}, text(Word::subtitle));
+}
+
+void banner_cascade(Console& console, CascadeSide side) {
+  // Line k stands at row k + 9; the left cascade at column k + 4, the right one at 34 - k:
+  // two diagonals that start together at row 15 and spread apart towards row 9, each line
+  // one colour further from white.
+  Screen& screen = console.screen;
+  for (int k = 6; k >= 0; --k) {
+    screen.move_to(k + 9, side == CascadeSide::kLeft ? k + 4 : 34 - k);
+    screen.set_attributes(31 + k);
+    screen.write_term(term(Word::banner_word));
+    screen.new_line();
+  }
+}
+
+void return_to_menu_prompt(Console& console) {
+  for (;;) {
+    sound_bell(console.screen);
+    show_text_at(console.screen, 33, {25, 10}, text(Word::return_prompt_text));
+    if (console.reader.read_key() == kReturnPromptKey) return;
+  }
+}
+
+Activity main_menu(Console& console) {
+  for (;;) {
+    draw_main_menu(console);
+    const int key = console.reader.read_key();
+    for (const MenuEntry& entry : kMenuTable) {
+      if (entry.key == key) return entry.activity;
+    }
+    sound_bell(console.screen);
+  }
+}
+
+void run_activity(Console& console, Activity activity) {
+  switch (activity) {
+    case Activity::kConsultation:
+      run_consultation(console);
+      return;
+    case Activity::kUsageGuide:
+      usage_guide(console);
+      return;
+    case Activity::kOverviewReading:
+      overview_reading(console);
+      return;
+    case Activity::kSideEffectReading:
+      side_effect_reading(console);
+      return;
+    case Activity::kImpressionsReading:
+      impressions_reading(console);
+      return;
+    case Activity::kExitScreen:
+      exit_screen(console);
+  }
+}
+
+}  // namespace bpconsult

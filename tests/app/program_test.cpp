@@ -1,0 +1,108 @@
+// Whole runs of the program as a process, its standard input redirected.
+#include <gtest/gtest.h>
+
+#include "app/vocabulary.h"
+#include "support/app_fixture.h"
+#include "support/console_model.h"
+#include "support/process.h"
+
+namespace bpconsult {
+namespace {
+
+using testing::ConsoleModel;
+using testing::occurrences;
+using testing::word;
+using enum Word;
+
+testing::ProcessResult run(const std::string& input) {
+  testing::ProcessOptions options;
+  options.input = input;
+  return testing::run_process({testing::program_path()}, options);
+}
+
+ConsoleModel screen_of(const testing::ProcessResult& result) {
+  ConsoleModel m;
+  m.feed(result.out);
+  return m;
+}
+
+std::string advice_shown(Word advice) { return word(advice).substr(2); }
+
+// The paths users take, each from the start of the program to the end of its input, which
+// ends the run with exit code 0.
+TEST(Program, ConsultationPaths) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::pair<int, Word>> advice_rows;  // empty: no result screen
+    int invalid_messages;
+  };
+  const Case cases[] = {
+      {"menu to result screen", "wa" "up.\nunch.\ndown.\nlow.\n\r",
+       {{3, advice_effect_up}, {6, advice_recovery_unch}, {9, advice_stamina_down},
+        {12, advice_side_effects_low}, {15, advice_grade_1}, {18, advice_direction_2}},
+       0},
+      {"invalid answer then a valid one", "wa" "high.\ndown.\ndown.\ndown.\nlow.\n\r",
+       {{3, advice_effect_down}, {15, advice_medium}, {18, advice_direction_1}}, 1},
+      {"two answers on one line", "wa" "unch. up.\nup.\nmedium-high.\n\r",
+       {{3, advice_effect_unch}, {6, advice_recovery_up}, {15, advice_medium},
+        {18, advice_direction_3}},
+       0},
+      {"characters left after the fourth answer", "wa" "up.\nup.\nup.\nhigh. x\n", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ProcessResult result = run(c.input);
+    ASSERT_TRUE(result.exited) << "signal " << result.signal << (result.timed_out ? " (timeout)" : "");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    ConsoleModel m = screen_of(result);
+    for (const auto& [row, advice] : c.advice_rows) {
+      EXPECT_EQ(m.text_at(row, 3, static_cast<int>(advice_shown(advice).size())), advice_shown(advice))
+          << m.render_utf8();
+    }
+    const bool result_screen = occurrences(result.out, word(result_title)) > 0;
+    EXPECT_EQ(result_screen, !c.advice_rows.empty());
+    EXPECT_EQ(occurrences(result.out, word(invalid_answer_tail)), c.invalid_messages);
+    // The run ends at the return prompt on row 25.
+    EXPECT_EQ(m.text_at(25, 10, 37), word(return_prompt_text));
+  }
+}
+
+// After the skipped result screen the prompt takes the CR and the LF left on the line as two
+// keys other than w: three bells before it waits.
+TEST(Program, LeftoverLineEndsRingAtThePrompt) {
+  testing::ProcessResult result = run("wa" "up.\nup.\nup.\nhigh. x\n");
+  const std::size_t echo_end = result.out.rfind(word(echo_enter_prompt));
+  ASSERT_NE(echo_end, std::string::npos);
+  EXPECT_EQ(occurrences(result.out.substr(echo_end), "\x07"), 3);
+  EXPECT_EQ(occurrences(result.out.substr(echo_end), word(return_prompt_text)), 3);
+}
+
+// The prompt refuses W; the menu refuses a wrong key with a bell and a full redraw.
+TEST(Program, WrongKeys) {
+  const std::string menu = "\x1b" + word(menu_mode_sequence) + "\x1b[2J";
+  testing::ProcessResult prompt = run("W");
+  EXPECT_EQ(prompt.exit_code, 0);
+  EXPECT_EQ(occurrences(prompt.out, word(return_prompt_text)), 2);
+  EXPECT_EQ(occurrences(prompt.out, menu), 0);
+
+  testing::ProcessResult wrong = run("wq");
+  EXPECT_EQ(wrong.exit_code, 0);
+  EXPECT_EQ(occurrences(wrong.out, menu), 2);
+  EXPECT_EQ(occurrences(wrong.out, "\x07"), 2);  // the prompt's, then the wrong key's
+}
+
+// The title screen and the prompt come first; with no input at all the run ends at once.
+TEST(Program, EndOfInputAtThePrompt) {
+  testing::ProcessResult result = run("");
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.exit_code, 0);
+  ConsoleModel m = screen_of(result);
+  EXPECT_EQ(m.text_at(6, 9, 41), word(program_title));
+  EXPECT_EQ(m.text_at(25, 10, 37), word(return_prompt_text));
+  EXPECT_EQ(m.bells(), 1);
+}
+
+}  // namespace
+}  // namespace bpconsult

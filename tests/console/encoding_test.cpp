@@ -34,7 +34,7 @@ TEST(Cp932ToUtf8, Converts) {
       {"pairs straddling writes", {"a\x82", "\xA0\x82", "\xA2z"}, "aあいz"},
       {"backslash and tilde stay", {"\x5C\x7E"}, "\\~"},
       {"wave dash and minus", {"\x81\x60\x81\x7C"}, "\uFF5E\uFF0D"},
-      {"NEC row 13", {"\x87\x40\x87\x54\x87\x8A"}, "①Ⅰ㈱"},
+      {"row 13 symbols, lead byte 87", {"\x87\x40\x87\x54\x87\x8A"}, "①Ⅰ㈱"},
       {"frame pieces", {"\x86\xA3\x86\xA5"}, "\u4E00\uFF5C"},
       {"frame piece split", {"\x86", "\xA3"}, "\u4E00"},
       {"single bytes without mapping",

@@ -51,11 +51,11 @@ class TerminalOutputTmuxTest : public ::testing::Test {
     char pattern[] = "/tmp/bpconsult-tmux-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(pattern));
     dir_ = pattern;
-    socket_ = "bpconsult-output-" + std::to_string(::getpid());
+    socket_ = dir_ + "/tmux";  // a server of the test's own, removed with the directory
   }
   void TearDown() override {
     if (dir_.empty()) return;
-    std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1").c_str());
+    std::system(("tmux -S " + socket_ + " kill-server >/dev/null 2>&1").c_str());
     std::system(("rm -rf " + dir_).c_str());
   }
 
@@ -87,7 +87,7 @@ class TerminalOutputTmuxTest : public ::testing::Test {
       }
       preload = "LD_PRELOAD=" + library + " ";
     }
-    const std::string tmux = "tmux -L " + socket_ + " -f /dev/null ";
+    const std::string tmux = "tmux -S " + socket_ + " -f /dev/null ";
     std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
     const std::string start = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + preload + tmux +
                               "new-session -d -x 80 -y 25 'cat " + stream + "; touch " + dir_ +

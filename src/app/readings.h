@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/console.h"
+#include "app/screen_routines.h"
 
 namespace bpconsult {
 
@@ -12,7 +13,11 @@ void side_effect_reading(Console& console);
 void impressions_reading(Console& console);
 // Shows the treatment memo and the afterword and ends the program with exit code 0.
 [[noreturn]] void exit_screen(Console& console);
-// Waits at a page end until Return is pressed.
-void wait_for_return(Console& console);
+// All of the exit screen but the end: the memo, the afterword, the two line ends and the
+// exit control word.
+void draw_exit_screen(Console& console);
+// Waits at a page end until Return is pressed. Any other key rings the bell and is wiped
+// from the screen: its echo lands at echo_at, the column right after the page's prompt.
+void wait_for_return(Console& console, ScreenPos echo_at);
 
 }  // namespace bpconsult

@@ -1,0 +1,182 @@
+#include "app/readings.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "app/vocabulary.h"
+#include "console/program_exit.h"
+#include "embedded/page_c1.h"
+#include "embedded/page_c2.h"
+#include "embedded/page_c3.h"
+#include "embedded/page_e1.h"
+
+namespace bpconsult {
+namespace {
+
+using enum Word;
+
+// A text written at a place on a composed screen.
+struct PlacedText {
+  int row;
+  int column;
+  Word text;
+};
+
+constexpr bool is_lead_byte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// Screen columns of a Shift-JIS text: two for a double-byte character, one for any other byte.
+int columns(std::string_view text) {
+  int count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (is_lead_byte(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      count += 2;
+    } else {
+      count += 1;
+    }
+  }
+  return count;
+}
+
+// Where the cursor stands after a page written from the top-left corner: right after its last
+// line, the prompt, which has no line end of its own.
+ScreenPos end_of_page(std::string_view page) {
+  int row = 1;
+  std::size_t line_start = 0;
+  for (std::size_t at = page.find("\r\n"); at != std::string_view::npos;
+       at = page.find("\r\n", line_start)) {
+    ++row;
+    line_start = at + 2;
+  }
+  return {row, columns(page.substr(line_start)) + 1};
+}
+
+void show_page(Console& console, std::string_view page) {
+  console.screen.set_attributes(0);
+  show_text_page(console.screen, page);
+  wait_for_return(console, end_of_page(page));
+}
+
+// Blanks over the one or two columns that a key's echo took, without running past the
+// right edge of the screen, and the cursor back in its place.
+void erase_echo(Screen& screen, ScreenPos echo_at) {
+  screen.move_to(echo_at.row, echo_at.column);
+  screen.spaces(std::clamp(81 - echo_at.column, 0, 2));
+  screen.move_to(echo_at.row, echo_at.column);
+}
+
+constexpr PlacedText kGuideRows[] = {
+    {3, 1, guide_row_3},   {4, 1, guide_row_4},   {5, 1, guide_row_5},   {7, 1, guide_row_7},
+    {8, 1, guide_row_8},   {10, 1, guide_row_10}, {11, 1, guide_row_11}, {13, 1, guide_row_13},
+    {14, 1, guide_row_14}, {15, 1, guide_row_15},
+};
+constexpr PlacedText kGuideCareRows[] = {{17, 1, guide_row_17}, {18, 1, guide_row_18}};
+
+// Table d1: rows 3 to 20, each one text from column 10.
+constexpr Word kSideEffectRows[] = {
+    d1_row_3,  d1_row_4,  d1_row_5,  d1_row_6,  d1_row_7,  d1_row_8,
+    d1_row_9,  d1_row_10, d1_row_11, d1_row_12, d1_row_13, d1_row_14,
+    d1_row_15, d1_row_16, d1_row_17, d1_row_18, d1_row_19, d1_row_20,
+};
+constexpr int kSideEffectFirstRow = 3;
+constexpr int kSideEffectColumn = 10;
+constexpr ScreenPos kSideEffectPrompt{22, 15};
+
+// Table d2, top to bottom.
+constexpr PlacedText kAvoidRows[] = {
+    {5, 10, d2_title}, {6, 8, d2_rule},    {7, 12, d2_header}, {8, 8, d2_rule},
+    {9, 8, d2_row_9},  {10, 8, d2_row_10}, {11, 8, d2_rule},   {12, 8, d2_row_12},
+    {13, 8, d2_rule},
+};
+
+constexpr Word kAfterwordLines[] = {afterword_1, afterword_2, afterword_3,
+                                    afterword_4, afterword_5, afterword_6};
+constexpr int kAfterwordFirstRow = 10;
+constexpr int kAfterwordColumn = 10;
+
+void type_rows(Screen& screen, const TextAttr& attr, std::span<const PlacedText> rows) {
+  for (const PlacedText& row : rows) type_text_at(screen, attr, {row.row, row.column}, text(row.text));
+}
+
+void show_side_effect_table(Console& console) {
+  Screen& screen = console.screen;
+  screen.clear();
+  sound_bell(screen);
+  draw_frame(screen, 36, {1, 1}, 23, 39);
+  type_text_at(screen, {4, 37}, {1, 15}, text(d1_title));
+  int row = kSideEffectFirstRow;
+  for (Word line : kSideEffectRows) type_text_at(screen, 37, {row++, kSideEffectColumn}, text(line));
+  type_text_at(screen, 33, {21, 15}, text(d1_next_notice));
+  type_text_at(screen, 33, kSideEffectPrompt, text(d1_return_prompt));
+  wait_for_return(console, {kSideEffectPrompt.row,
+                            kSideEffectPrompt.column + columns(text(d1_return_prompt))});
+}
+
+void show_drugs_to_avoid(Console& console) {
+  Screen& screen = console.screen;
+  screen.clear();
+  sound_bell(screen);
+  type_rows(screen, 37, kAvoidRows);
+}
+
+}  // namespace
+
+void usage_guide(Console& console) {
+  Screen& screen = console.screen;
+  screen.clear();
+  type_text_at(screen, {4, 37}, {1, 10}, text(guide_title));
+  type_rows(screen, 37, kGuideRows);
+  type_rows(screen, 32, kGuideCareRows);
+}
+
+void overview_reading(Console& console) {
+  show_page(console, embedded::page_c1);
+  show_page(console, embedded::page_c2);
+  show_page(console, embedded::page_c3);
+}
+
+void side_effect_reading(Console& console) {
+  show_side_effect_table(console);
+  show_drugs_to_avoid(console);
+}
+
+void impressions_reading(Console& console) { show_page(console, embedded::page_e1); }
+
+void draw_exit_screen(Console& console) {
+  Screen& screen = console.screen;
+  sound_bell(screen);
+  screen.clear();
+  show_text_at(screen, {4, 37}, {1, 15}, text(memo_title));
+  // Both memo lines are longer than a screen row and run on into the next one.
+  show_text_at(screen, 36, {3, 1}, text(memo_precautions));
+  show_text_at(screen, 37, {5, 1}, text(memo_nursing));
+  draw_frame(screen, 36, {8, 7}, 10, 20);
+  type_text_at(screen, {4, 37}, {8, 20}, text(afterword_title));
+  int row = kAfterwordFirstRow;
+  for (Word line : kAfterwordLines) type_text_at(screen, 37, {row++, kAfterwordColumn}, text(line));
+  screen.new_line();
+  screen.new_line();
+  screen.put_code(kEscape);
+  screen.write_term(term(exit_mode_sequence));
+}
+
+void exit_screen(Console& console) {
+  draw_exit_screen(console);
+  end_program(0);
+}
+
+void wait_for_return(Console& console, ScreenPos echo_at) {
+  AnswerReader& reader = console.reader;
+  for (int key = reader.read_key(); key != kReturnKey; key = reader.read_key()) {
+    sound_bell(console.screen);
+    erase_echo(console.screen, echo_at);
+    // A double-byte character comes as two codes but is echoed, and refused, as one key: its
+    // second byte is passed over (a Return in its place, in broken input, still counts).
+    if (is_lead_byte(static_cast<unsigned char>(key)) && reader.read_key() == kReturnKey) return;
+  }
+}
+
+}  // namespace bpconsult

@@ -1,0 +1,18 @@
+// How signals end the program. Every handler restores the terminal first (the registered
+// restore actions) and does only async-signal-safe work.
+#pragma once
+
+namespace bpconsult {
+
+// Installs the handlers; main calls it once, first thing, whatever standard input is.
+//   SIGINT (Ctrl+C at the terminal, or sent): a break. Writes the break mark "^C" to
+//     break_mark_fd (pass STDOUT_FILENO when standard input is a terminal, -1 for no mark),
+//     restores, and ends the process with exit code 0.
+//   SIGTERM, SIGHUP, SIGQUIT: restores, then dies by the same signal, so that the parent
+//     sees why the program ended.
+//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: restores, then dies by the same signal.
+//   SIGPIPE: ignored; a write to a closed pipe then fails with EPIPE and the output device
+//     reports it.
+void install_signal_handlers(int break_mark_fd) noexcept;
+
+}  // namespace bpconsult

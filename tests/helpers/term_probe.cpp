@@ -1,0 +1,46 @@
+// A small program for the process-level tests of the terminal layer. It sets things up as
+// the real program does: signal handlers first, then raw mode when standard input is a
+// terminal. It writes "READY" once set up, so that the test knows when to type or signal.
+//
+//   term_probe [lines|abort|segv]
+//     standard input a terminal: reads lines with the line editor and writes each back
+//       as "[line]" CR LF; ends with exit code 0 at the end of input. After the first line,
+//       "abort" calls abort() and "segv" raises SIGSEGV.
+//     standard input not a terminal: copies standard input to standard output byte for
+//       byte, ending with exit code 0 at its end.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "console/output_device.h"
+#include "console/program_exit.h"
+#include "console/signals.h"
+#include "console/terminal_input.h"
+#include "console/terminal_mode.h"
+
+int main(int argc, char** argv) {
+  using namespace bpconsult;
+  std::string_view mode = argc > 1 ? argv[1] : "lines";
+  bool terminal = isatty(STDIN_FILENO) == 1;
+  install_signal_handlers(terminal ? STDOUT_FILENO : -1);
+  FdOutput out(STDOUT_FILENO, std::chrono::microseconds::zero());
+  if (!terminal) {
+    out.write("READY");
+    char byte;
+    while (read(STDIN_FILENO, &byte, 1) == 1) out.write(std::string_view(&byte, 1));
+    end_program(0);
+  }
+  enter_raw_mode(STDIN_FILENO);
+  out.write("READY");
+  TerminalInput input(STDIN_FILENO, out);
+  for (;;) {
+    std::optional<std::string> line = input.read_line();
+    if (!line) end_program(0);
+    out.write("[" + *line + "]\r\n");
+    if (mode == "abort") std::abort();
+    if (mode == "segv") raise(SIGSEGV);
+  }
+}

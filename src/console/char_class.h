@@ -1,0 +1,97 @@
+// The character classes of the answer syntax, by byte value. Text is Shift-JIS: a lead byte
+// and the byte after it are one double-byte character.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace bpconsult {
+
+enum class CharClass : std::uint8_t {
+  kUpper,        // A-Z and "_": starts a variable
+  kLower,        // a-z and half-width katakana A0-DF: starts a word
+  kDigit,        // 0-9
+  kLayout,       // 00-20, 7F, 80, FD-FF
+  kSolo,         // "!" and ";"
+  kSymbol,       // & * + - . / : < = > ? @ \ ^
+  kQuote,        // " # $ ' ` ~
+  kPunctuation,  // ( ) , [ ] { | }
+  kComment,      // %
+  kLead,         // 81-9F, E0-FC: the first byte of a double-byte character
+};
+
+inline constexpr std::uint8_t kCtrlZ = 0x1A;
+
+constexpr CharClass char_class(std::uint8_t c) {
+  if (c <= 0x20 || c == 0x7F || c == 0x80 || c >= 0xFD) return CharClass::kLayout;
+  if ((c >= 0x81 && c <= 0x9F) || c >= 0xE0) return CharClass::kLead;
+  if ((c >= 'a' && c <= 'z') || c >= 0xA0) return CharClass::kLower;
+  if ((c >= 'A' && c <= 'Z') || c == '_') return CharClass::kUpper;
+  if (c >= '0' && c <= '9') return CharClass::kDigit;
+  switch (c) {
+    case '!':
+    case ';':
+      return CharClass::kSolo;
+    case '"':
+    case '#':
+    case '$':
+    case '\'':
+    case '`':
+    case '~':
+      return CharClass::kQuote;
+    case '(':
+    case ')':
+    case ',':
+    case '[':
+    case ']':
+    case '{':
+    case '|':
+    case '}':
+      return CharClass::kPunctuation;
+    case '%':
+      return CharClass::kComment;
+    default:
+      return CharClass::kSymbol;  // everything left in 21-7E
+  }
+}
+
+constexpr bool is_layout(std::uint8_t c) { return char_class(c) == CharClass::kLayout; }
+constexpr bool is_symbol(std::uint8_t c) { return char_class(c) == CharClass::kSymbol; }
+constexpr bool is_lead(std::uint8_t c) { return char_class(c) == CharClass::kLead; }
+constexpr bool is_digit(std::uint8_t c) { return char_class(c) == CharClass::kDigit; }
+
+// Bytes that continue a word or a variable name once it has begun (a lead byte brings its
+// trail byte along).
+constexpr bool continues_name(std::uint8_t c) {
+  CharClass k = char_class(c);
+  return k == CharClass::kUpper || k == CharClass::kLower || k == CharClass::kDigit ||
+         k == CharClass::kLead;
+}
+
+// True when the name reads back as one word without quotes: a lower-case letter or a
+// double-byte character followed by name bytes.
+constexpr bool is_plain_word(std::string_view name) {
+  if (name.empty()) return false;
+  auto first = static_cast<std::uint8_t>(name.front());
+  if (char_class(first) != CharClass::kLower && !is_lead(first)) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto c = static_cast<std::uint8_t>(name[i]);
+    if (is_lead(c)) {
+      if (++i == name.size()) return false;  // a lead byte without its trail byte
+    } else if (!continues_name(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when the name is a run of symbol characters.
+constexpr bool is_symbol_word(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!is_symbol(static_cast<std::uint8_t>(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace bpconsult

@@ -6,8 +6,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "console/console_words.h"
+#include "console/encoding.h"
+#include "console/output_selection.h"
 
 namespace bpconsult {
 namespace {
@@ -84,6 +88,14 @@ void fail_with_os_error(int errno_value) {
   run_restore_actions();
   std::string message(os_error_message(errno_value));
   message += "\r\n";
+  // A terminal that shows another character set gets the message converted, as the screen is.
+  if (::isatty(STDERR_FILENO) == 1 && !is_shift_jis_charset(locale_charset())) {
+    std::string converted;
+    Cp932ToUtf8 converter;
+    converter.convert(message, converted);
+    converter.finish(converted);
+    message = std::move(converted);
+  }
   write_to_stderr(message);
   std::exit(kExitCodeOnError);
 }

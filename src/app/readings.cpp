@@ -87,9 +87,8 @@ constexpr ScreenPos kSideEffectPrompt{22, 15};
 
 // Table d2, top to bottom.
 constexpr PlacedText kAvoidRows[] = {
-    {5, 10, d2_title}, {6, 8, d2_rule},    {7, 12, d2_header}, {8, 8, d2_rule},
-    {9, 8, d2_row_9},  {10, 8, d2_row_10}, {11, 8, d2_rule},   {12, 8, d2_row_12},
-    {13, 8, d2_rule},
+    {5, 10, d2_title},  {6, 8, d2_rule},  {7, 12, d2_header}, {8, 8, d2_rule},  {9, 8, d2_row_9},
+    {10, 8, d2_row_10}, {11, 8, d2_rule}, {12, 8, d2_row_12}, {13, 8, d2_rule},
 };
 
 constexpr Word kAfterwordLines[] = {afterword_1, afterword_2, afterword_3,
@@ -98,7 +97,9 @@ constexpr int kAfterwordFirstRow = 10;
 constexpr int kAfterwordColumn = 10;
 
 void type_rows(Screen& screen, const TextAttr& attr, std::span<const PlacedText> rows) {
-  for (const PlacedText& row : rows) type_text_at(screen, attr, {row.row, row.column}, text(row.text));
+  for (const PlacedText& row : rows) {
+    type_text_at(screen, attr, {row.row, row.column}, text(row.text));
+  }
 }
 
 void show_side_effect_table(Console& console) {
@@ -108,11 +109,13 @@ void show_side_effect_table(Console& console) {
   draw_frame(screen, 36, {1, 1}, 23, 39);
   type_text_at(screen, {4, 37}, {1, 15}, text(d1_title));
   int row = kSideEffectFirstRow;
-  for (Word line : kSideEffectRows) type_text_at(screen, 37, {row++, kSideEffectColumn}, text(line));
+  for (Word line : kSideEffectRows) {
+    type_text_at(screen, 37, {row++, kSideEffectColumn}, text(line));
+  }
   type_text_at(screen, 33, {21, 15}, text(d1_next_notice));
   type_text_at(screen, 33, kSideEffectPrompt, text(d1_return_prompt));
-  wait_for_return(console, {kSideEffectPrompt.row,
-                            kSideEffectPrompt.column + columns(text(d1_return_prompt))});
+  wait_for_return(
+      console, {kSideEffectPrompt.row, kSideEffectPrompt.column + columns(text(d1_return_prompt))});
 }
 
 void show_drugs_to_avoid(Console& console) {
@@ -143,7 +146,9 @@ void side_effect_reading(Console& console) {
   show_drugs_to_avoid(console);
 }
 
-void impressions_reading(Console& console) { show_page(console, embedded::page_e1); }
+void impressions_reading(Console& console) {
+  show_page(console, embedded::page_e1);
+}
 
 void draw_exit_screen(Console& console) {
   Screen& screen = console.screen;

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "console/encoding.h"
+
 namespace bpconsult {
 
-int ShiftJisKeys::length_of(std::uint8_t first) const { return is_shift_jis_lead(first) ? 2 : 1; }
+int ShiftJisKeys::length_of(std::uint8_t first) const { return is_lead_byte(first) ? 2 : 1; }
 
 bool ShiftJisKeys::continues(std::uint8_t) const {
   // The byte after a lead byte belongs to the same character whatever it is.

@@ -51,9 +51,4 @@ class Utf8Keys : public KeyDecoder {
   iconv_t converter_;
 };
 
-// Whether the byte begins a double-byte Shift-JIS character.
-constexpr bool is_shift_jis_lead(std::uint8_t byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 }  // namespace bpconsult

@@ -4,14 +4,13 @@
 
 #include "app/consultation.h"
 #include "app/knowledge.h"
+#include "console/encoding.h"
 #include "console/term_writer.h"
 
 namespace bpconsult {
 namespace {
 
 using enum Word;
-
-bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Columns on the console: a double-byte character takes two, any other byte one, so in
 // Shift-JIS a text is as many columns wide as it has bytes.
@@ -21,7 +20,7 @@ int columns(std::string_view text) { return static_cast<int>(text.size()); }
 int double_byte_characters(std::string_view text) {
   int n = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (is_lead(static_cast<unsigned char>(text[i]))) {
+    if (is_lead_byte(static_cast<unsigned char>(text[i]))) {
       EXPECT_LT(i + 1, text.size()) << "lead byte without its trail byte";
       ++i;
       ++n;

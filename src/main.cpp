@@ -14,6 +14,7 @@
 #include "console/stream_input.h"
 #include "console/terminal_input.h"
 #include "console/terminal_mode.h"
+#include "console/window_size.h"
 
 int main() {
   using namespace bpconsult;
@@ -36,6 +37,9 @@ int main() {
   } else {
     input = std::make_unique<StreamInput>(STDIN_FILENO);
   }
+
+  // A window too small for the 80x25 screens is told so before the title is drawn.
+  if (decoder) await_full_window(STDIN_FILENO, STDOUT_FILENO, *output, *decoder);
 
   Screen screen(*output);
   AnswerReader reader(*input, screen);

@@ -27,7 +27,9 @@ class AnswerReader {
   int read_key();
 
   // One value ended by the end token. end_of_file when Ctrl+Z is the first input of the
-  // answer. At the real end of input the program ends with exit code 0.
+  // answer (the layout after it goes with it, as after an end token); a Ctrl+Z after some
+  // tokens ends the answer. At the real end of input the program ends with exit code 0,
+  // even in the middle of an answer.
   Term read_answer();
 
   // The same two, with the real end of input reported as nothing.

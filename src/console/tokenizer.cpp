@@ -134,9 +134,9 @@ Token Tokenizer::scan_from(int c) {
       }
     case CharClass::kLayout:
     case CharClass::kComment:
-      break;  // taken care of by scan()
+      break;  // scan() takes these before a token begins
   }
-  return {};
+  return faulty(kErrorNameTooLong);  // not reached
 }
 
 // The end token, and after it the layout of the same line: up to and including an LF, but
@@ -170,14 +170,19 @@ void Tokenizer::append_character(std::string& text, int c, std::size_t limit, bo
   }
 }
 
-Token Tokenizer::name(TokenKind kind, int first) {
+std::string Tokenizer::run(int first, bool (*continues)(std::uint8_t), bool& over) {
   std::string text;
-  bool over = false;
   append_character(text, first, kMaxNameBytes, over);
-  for (int c = look(); c != kNoChar && continues_name(static_cast<std::uint8_t>(c)); c = look()) {
+  for (int c = look(); c != kNoChar && continues(static_cast<std::uint8_t>(c)); c = look()) {
     get();
     append_character(text, c, kMaxNameBytes, over);
   }
+  return text;
+}
+
+Token Tokenizer::name(TokenKind kind, int first) {
+  bool over = false;
+  std::string text = run(first, continues_name, over);
   if (over) return faulty(kErrorNameTooLong);
   if (kind == TokenKind::kWord && look() == '(') {
     get();
@@ -186,14 +191,10 @@ Token Tokenizer::name(TokenKind kind, int first) {
   return make(kind, std::move(text));
 }
 
+// A run of symbol characters: a word, never a functor.
 Token Tokenizer::symbol_word(int first) {
-  std::string text;
   bool over = false;
-  append_character(text, first, kMaxNameBytes, over);
-  for (int c = look(); c != kNoChar && is_symbol(static_cast<std::uint8_t>(c)); c = look()) {
-    get();
-    append_character(text, c, kMaxNameBytes, over);
-  }
+  std::string text = run(first, is_symbol, over);
   if (over) return faulty(kErrorNameTooLong);
   return make(TokenKind::kWord, std::move(text));
 }

@@ -84,6 +84,9 @@ class Tokenizer {
   Token character_code();
   Token reference();
 
+  // The first character and the bytes after it that `continues` accepts, kept to the
+  // length of a name; over is set when there are more.
+  std::string run(int first, bool (*continues)(std::uint8_t), bool& over);
   // Adds a character, and its trail byte when it is a lead byte, to text unless text is
   // full; over is set then.
   void append_character(std::string& text, int c, std::size_t limit, bool& over);

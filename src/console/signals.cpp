@@ -1,6 +1,7 @@
 #include "console/signals.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,7 +47,14 @@ void write_break_mark(int fd) noexcept {
 
 void on_break(int) noexcept {
   int fd = break_mark_fd;
-  if (fd >= 0) write_break_mark(fd);
+  if (fd >= 0) {
+    write_break_mark(fd);
+    // The terminal's line discipline raises SIGINT first and then echoes the key itself if
+    // echo is on. Restoring the modes (echo on) in that instant would show the mark twice,
+    // so let the discipline finish with the key first.
+    timespec settle{0, 20'000'000};
+    ::nanosleep(&settle, nullptr);
+  }
   run_restore_actions();
   ::_exit(0);
 }

@@ -271,6 +271,11 @@ std::string TmuxSession::unavailable() {
 }
 
 std::string TmuxSession::start(const std::string& pane_command, bool wide_ambiguous) {
+  return start(pane_command, wide_ambiguous, TerminalScreen::kColumns, TerminalScreen::kRows);
+}
+
+std::string TmuxSession::start(const std::string& pane_command, bool wide_ambiguous, int columns,
+                               int rows) {
   if (std::string why = unavailable(); !why.empty()) return why;
   if (dir_.empty()) return "no temporary directory";
   wide_ = wide_ambiguous;
@@ -292,8 +297,8 @@ std::string TmuxSession::start(const std::string& pane_command, bool wide_ambigu
   // must come first among the libraries.
   for (const std::string& part :
        {find_in_path("tmux"), std::string("-S"), socket_, std::string("-f"), std::string("/dev/null"),
-        std::string("new-session"), std::string("-d"), std::string("-x"), std::string("80"),
-        std::string("-y"), std::string("25"), std::string("-s"), std::string("test"),
+        std::string("new-session"), std::string("-d"), std::string("-x"), std::to_string(columns),
+        std::string("-y"), std::to_string(rows), std::string("-s"), std::string("test"),
         std::string("-c"), dir_, "exec /usr/bin/env -u LD_PRELOAD " + pane_command}) {
     command.push_back(part);
   }
@@ -339,6 +344,14 @@ TerminalScreen TmuxSession::capture() const {
     parse_row(lines[row], wide_, attr, screen.cells[row]);
   }
   return screen;
+}
+
+std::string TmuxSession::capture_text() const {
+  return tmux({"capture-pane", "-p", "-t", "test"});
+}
+
+void TmuxSession::resize(int columns, int rows) const {
+  tmux({"resize-window", "-t", "test", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
 }  // namespace bpconsult::testing

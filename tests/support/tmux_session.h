@@ -80,6 +80,8 @@ class TmuxSession {
   // under LANG=LC_ALL=C.UTF-8. The shim is preloaded into the server only, never into the
   // pane's command. Returns why it failed, or "".
   std::string start(const std::string& command, bool wide_ambiguous);
+  // The same with a window of columns x rows; capture() reads only an 80x25 one.
+  std::string start(const std::string& command, bool wide_ambiguous, int columns, int rows);
 
   // The session's own temporary directory, for files of the test; removed at the end.
   const std::string& dir() const { return dir_; }
@@ -93,6 +95,12 @@ class TmuxSession {
   // The pane as it stands now (capture-pane -e -N, so that a trailing blank keeps its
   // rendition, and the cursor, in one command).
   TerminalScreen capture() const;
+  // The pane's text as it stands now, without renditions (capture-pane -p): one line a row,
+  // trailing blanks dropped.
+  std::string capture_text() const;
+
+  // Makes the window columns x rows (resize-window), as when a user drags its edge.
+  void resize(int columns, int rows) const;
 
  private:
   std::string tmux(const std::vector<std::string>& arguments) const;

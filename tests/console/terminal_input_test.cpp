@@ -35,11 +35,7 @@ class TerminalInputTest : public ::testing::Test {
 
   void open_terminal(KeyDecoder* decoder) {
     std::string why;
-    if (!pty_.open(&why)) GTEST_SKIP() << why;
-    termios modes{};
-    ASSERT_EQ(tcgetattr(pty_.slave(), &modes), 0);
-    termios raw = raw_mode_attributes(modes);
-    ASSERT_EQ(tcsetattr(pty_.slave(), TCSANOW, &raw), 0);
+    if (!pty_.open_raw(&why)) GTEST_SKIP() << why;
     echo_ = std::make_unique<FdOutput>(pty_.slave(), std::chrono::microseconds::zero());
     input_ = std::make_unique<TerminalInput>(pty_.slave(), *echo_, decoder);
   }

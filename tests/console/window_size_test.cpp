@@ -29,11 +29,7 @@ class WindowSizeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!pty_.open(&why)) GTEST_SKIP() << why;
-    termios modes{};
-    ASSERT_EQ(tcgetattr(pty_.slave(), &modes), 0);
-    termios raw = raw_mode_attributes(modes);
-    ASSERT_EQ(tcsetattr(pty_.slave(), TCSANOW, &raw), 0);
+    if (!pty_.open_raw(&why)) GTEST_SKIP() << why;
   }
 
   void resize(int rows, int columns) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/terminal_mode.h"
+
 namespace bpconsult::testing {
 
 class PseudoTerminal {
@@ -32,6 +34,23 @@ class PseudoTerminal {
   bool open(std::string* why) {
     if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
       *why = std::string("no pseudo-terminal available: ") + std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+
+  // Opens the pair and puts the slave side in the program's raw mode (applied directly, not
+  // through enter_raw_mode, so that nothing is registered for the end of the test process).
+  bool open_raw(std::string* why) {
+    if (!open(why)) return false;
+    termios modes{};
+    if (::tcgetattr(slave_, &modes) != 0) {
+      *why = std::string("tcgetattr: ") + std::strerror(errno);
+      return false;
+    }
+    const termios raw = raw_mode_attributes(modes);
+    if (::tcsetattr(slave_, TCSANOW, &raw) != 0) {
+      *why = std::string("tcsetattr: ") + std::strerror(errno);
       return false;
     }
     return true;

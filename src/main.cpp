@@ -38,10 +38,10 @@ int main() {
     input = std::make_unique<StreamInput>(STDIN_FILENO);
   }
 
-  // A window too small for the 80x25 screens is told so before the title is drawn.
-  if (decoder) await_full_window(STDIN_FILENO, STDOUT_FILENO, *output, *decoder);
-
   Screen screen(*output);
+  // A window too small for the 80x25 screens is told so before the title is drawn.
+  if (decoder) await_full_window(STDIN_FILENO, STDOUT_FILENO, screen, *decoder);
+
   AnswerReader reader(*input, screen);
   Console console{screen, reader};
   start_up(console);

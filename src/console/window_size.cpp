@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <string>
 
 #include "console/console_words.h"
 #include "console/terminal_input.h"
@@ -46,10 +45,12 @@ std::optional<std::uint8_t> read_byte(int fd, std::optional<std::chrono::millise
   }
 }
 
-void show_message(OutputDevice& output) {
-  std::string bytes = "\x1b[2J\x1b[H\x1b[0m";
-  bytes += text(ConsoleWord::window_too_small);
-  output.write(bytes);
+// On a cleared screen, homed even where clearing does not home the cursor, in plain colours.
+void show_message(Screen& screen) {
+  screen.clear();
+  screen.move_to(0, 0);
+  screen.set_attributes(0);
+  screen.write_text(text(ConsoleWord::window_too_small));
 }
 
 }  // namespace
@@ -87,8 +88,7 @@ bool discard_key(int fd, const KeyDecoder& decoder) {
   return true;
 }
 
-void await_full_window(int keys_fd, int screen_fd, OutputDevice& output,
-                       const KeyDecoder& decoder) {
+void await_full_window(int keys_fd, int screen_fd, Screen& screen, const KeyDecoder& decoder) {
   if (::isatty(keys_fd) != 1 || ::isatty(screen_fd) != 1) return;
   const std::optional<WindowSize> size = window_size(screen_fd);
   if (!size || holds_console(*size)) return;
@@ -108,7 +108,7 @@ void await_full_window(int keys_fd, int screen_fd, OutputDevice& output,
   struct sigaction previous{};
   ::sigaction(SIGWINCH, &action, &previous);
 
-  show_message(output);
+  show_message(screen);
   for (;;) {
     window_changed = 0;
     pollfd request{keys_fd, POLLIN, 0};
@@ -121,7 +121,7 @@ void await_full_window(int keys_fd, int screen_fd, OutputDevice& output,
     if (ready < 0 && errno != EINTR) break;
     const std::optional<WindowSize> now = window_size(screen_fd);
     if (!now || holds_console(*now)) break;
-    if (window_changed != 0) show_message(output);
+    if (window_changed != 0) show_message(screen);
   }
 
   ::sigaction(SIGWINCH, &previous, nullptr);

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "console/key_decoder.h"
-#include "console/output_device.h"
+#include "console/screen.h"
 
 namespace bpconsult {
 
@@ -28,13 +28,12 @@ constexpr bool holds_console(WindowSize size) { return size.rows >= 25 && size.c
 bool discard_key(int fd, const KeyDecoder& decoder);
 
 // When keys_fd and screen_fd are both terminals and the window of screen_fd is smaller than
-// 80x25: clears the screen and shows the window_too_small message on row 1 through output,
+// 80x25: clears the screen and shows the window_too_small message on row 1 through screen,
 // then waits until the window holds 80x25 (woken by SIGWINCH, and looking again every
 // second) or a key is pressed, which is dropped. While the window changes but stays too
 // small, the message is shown again. Keys typed meanwhile other than the first stay queued.
 // Otherwise (a redirected stream, a window large enough, a terminal that does not report its
 // size) it returns at once and writes nothing.
-void await_full_window(int keys_fd, int screen_fd, OutputDevice& output,
-                       const KeyDecoder& decoder);
+void await_full_window(int keys_fd, int screen_fd, Screen& screen, const KeyDecoder& decoder);
 
 }  // namespace bpconsult

@@ -93,15 +93,16 @@ TEST_F(WindowSizeTest, DiscardKeyTakesALoneEscapeAfterTheWait) {
 TEST_F(WindowSizeTest, NoMessageWhenTheWindowHoldsTheConsoleOrKeysAreRedirected) {
   ShiftJisKeys keys;
   RecordingOutput output;
+  Screen screen(output);
   resize(25, 80);
-  await_full_window(pty_.slave(), pty_.slave(), output, keys);
+  await_full_window(pty_.slave(), pty_.slave(), screen, keys);
   resize(60, 132);
-  await_full_window(pty_.slave(), pty_.slave(), output, keys);
+  await_full_window(pty_.slave(), pty_.slave(), screen, keys);
   resize(20, 60);
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
-  await_full_window(pipe_fds[0], pty_.slave(), output, keys);
-  await_full_window(pty_.slave(), pipe_fds[1], output, keys);
+  await_full_window(pipe_fds[0], pty_.slave(), screen, keys);
+  await_full_window(pty_.slave(), pipe_fds[1], screen, keys);
   close(pipe_fds[0]);
   close(pipe_fds[1]);
   EXPECT_EQ("", output.bytes());
@@ -114,9 +115,10 @@ TEST_F(WindowSizeTest, SmallWindowShowsTheMessageUntilAKey) {
   for (auto [rows, columns] : {std::pair{25, 79}, std::pair{24, 80}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     RecordingOutput output;
+    Screen screen(output);
     resize(rows, columns);
     pty_.type("xw");
-    await_full_window(pty_.slave(), pty_.slave(), output, keys);
+    await_full_window(pty_.slave(), pty_.slave(), screen, keys);
     EXPECT_EQ("\x1b[2J\x1b[H\x1b[0m" + std::string(text(ConsoleWord::window_too_small)),
               output.bytes());
     EXPECT_EQ("w", queued());
@@ -127,13 +129,14 @@ TEST_F(WindowSizeTest, SmallWindowShowsTheMessageUntilAKey) {
 TEST_F(WindowSizeTest, GrowingWindowEndsTheWait) {
   ShiftJisKeys keys;
   RecordingOutput output;
+  Screen screen(output);
   resize(20, 60);
   std::thread grower([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     resize(25, 80);
   });
   const auto start = std::chrono::steady_clock::now();
-  await_full_window(pty_.slave(), pty_.slave(), output, keys);
+  await_full_window(pty_.slave(), pty_.slave(), screen, keys);
   grower.join();
   // Without a SIGWINCH (this process has no controlling terminal here) the size is looked at
   // again every second.

@@ -32,7 +32,8 @@ constexpr Condition allow(std::initializer_list<Value> values) {
   return condition;
 }
 
-constexpr DrugFrame frame(Word attribute, Value value, std::initializer_list<Condition> conditions) {
+constexpr DrugFrame frame(Word attribute, Value value,
+                          std::initializer_list<Condition> conditions) {
   DrugFrame f{attribute, value};
   for (const Condition& c : conditions) f.condition_list[f.condition_count++] = c;
   return f;
@@ -40,25 +41,27 @@ constexpr DrugFrame frame(Word attribute, Value value, std::initializer_list<Con
 
 // Inputs of conclusion_1: effect, recovery, stamina. Inputs of conclusion_2: side_effects,
 // conclusion_1. The frames of each conclusion cover every combination of its inputs once.
+// clang-format off
 constexpr DrugFrame kFrameTable[] = {
-    frame(conclusion_1, grade_1, {allow({down}), allow({down}), allow({up, unch})}),        // 1
-    frame(conclusion_1, medium, {allow({down}), allow({down}), allow({down})}),             // 2
-    frame(conclusion_1, medium, {allow({down}), allow({unch}), allow({up})}),               // 3
-    frame(conclusion_1, grade_3, {allow({down}), allow({unch}), allow({down, unch})}),      // 4
-    frame(conclusion_1, grade_3, {allow({down}), allow({up}), allow({up, unch, down})}),    // 5
-    frame(conclusion_1, grade_1, {allow({up}), allow({up, unch, down}), allow({up, unch, down})}),
-    frame(conclusion_1, grade_1, {allow({unch}), allow({down}), allow({down, up, unch})}),  // 7
-    frame(conclusion_1, medium, {allow({unch}), allow({unch}), allow({unch, down})}),       // 8
-    frame(conclusion_1, grade_1, {allow({unch}), allow({unch}), allow({up})}),              // 9
-    frame(conclusion_1, grade_3, {allow({unch}), allow({up}), allow({unch, down})}),        // 10
-    frame(conclusion_1, medium, {allow({unch}), allow({up}), allow({up})}),                 // 11
-    frame(conclusion_2, direction_1, {allow({low}), allow({medium, grade_3})}),             // 12
-    frame(conclusion_2, direction_2, {allow({low}), allow({grade_1})}),                     // 13
-    frame(conclusion_2, direction_2, {allow({kLowMedium}), allow({medium, grade_3})}),      // 14
-    frame(conclusion_2, direction_3, {allow({kLowMedium}), allow({grade_1})}),              // 15
-    frame(conclusion_2, direction_3, {allow({kMediumHigh}), allow({grade_1, medium, grade_3})}),
-    frame(conclusion_2, direction_4, {allow({high}), allow({grade_1, medium, grade_3})}),   // 17
+    /*  1 */ frame(conclusion_1, grade_1, {allow({down}), allow({down}), allow({up, unch})}),
+    /*  2 */ frame(conclusion_1, medium, {allow({down}), allow({down}), allow({down})}),
+    /*  3 */ frame(conclusion_1, medium, {allow({down}), allow({unch}), allow({up})}),
+    /*  4 */ frame(conclusion_1, grade_3, {allow({down}), allow({unch}), allow({down, unch})}),
+    /*  5 */ frame(conclusion_1, grade_3, {allow({down}), allow({up}), allow({up, unch, down})}),
+    /*  6 */ frame(conclusion_1, grade_1, {allow({up}), allow({up, unch, down}), allow({up, unch, down})}),
+    /*  7 */ frame(conclusion_1, grade_1, {allow({unch}), allow({down}), allow({down, up, unch})}),
+    /*  8 */ frame(conclusion_1, medium, {allow({unch}), allow({unch}), allow({unch, down})}),
+    /*  9 */ frame(conclusion_1, grade_1, {allow({unch}), allow({unch}), allow({up})}),
+    /* 10 */ frame(conclusion_1, grade_3, {allow({unch}), allow({up}), allow({unch, down})}),
+    /* 11 */ frame(conclusion_1, medium, {allow({unch}), allow({up}), allow({up})}),
+    /* 12 */ frame(conclusion_2, direction_1, {allow({low}), allow({medium, grade_3})}),
+    /* 13 */ frame(conclusion_2, direction_2, {allow({low}), allow({grade_1})}),
+    /* 14 */ frame(conclusion_2, direction_2, {allow({kLowMedium}), allow({medium, grade_3})}),
+    /* 15 */ frame(conclusion_2, direction_3, {allow({kLowMedium}), allow({grade_1})}),
+    /* 16 */ frame(conclusion_2, direction_3, {allow({kMediumHigh}), allow({grade_1, medium, grade_3})}),
+    /* 17 */ frame(conclusion_2, direction_4, {allow({high}), allow({grade_1, medium, grade_3})}),
 };
+// clang-format on
 static_assert(std::size(kFrameTable) == 17);
 
 struct AdviceRow {
@@ -101,7 +104,11 @@ Term Value::to_term() const {
 }
 
 ConsultationAnswers fresh_consultation_answers() {
-  return {{{effect, {}}, {recovery, {}}, {stamina, {}}, {side_effects, {}}, {conclusion_1, {}},
+  return {{{effect, {}},
+           {recovery, {}},
+           {stamina, {}},
+           {side_effects, {}},
+           {conclusion_1, {}},
            {conclusion_2, {}}}};
 }
 
@@ -113,7 +120,9 @@ std::vector<AnswerRow> answer_rows(Word attribute) {
   return rows;
 }
 
-std::span<const DrugFrame> frame_table() { return kFrameTable; }
+std::span<const DrugFrame> frame_table() {
+  return kFrameTable;
+}
 
 std::optional<Word> advice_text(Word attribute, const Value& value) {
   for (const AdviceRow& row : kAdviceTable) {

@@ -4,7 +4,9 @@
 
 namespace bpconsult {
 
-void sound_bell(Screen& screen) { screen.put_code(7); }
+void sound_bell(Screen& screen) {
+  screen.put_code(7);
+}
 
 void show_text_at(Screen& screen, const TextAttr& attr, ScreenPos pos, std::string_view text) {
   screen.set_attributes(attr);
@@ -28,7 +30,9 @@ void type_text_at(Screen& screen, const TextAttr& attr, ScreenPos pos, std::stri
   if (i < bytes.size()) screen.put_code(bytes[i]);
 }
 
-void pause_steps(Screen& screen, int steps) { screen.device().pause(steps); }
+void pause_steps(Screen& screen, int steps) {
+  screen.device().pause(steps);
+}
 
 bool draw_frame(Screen& screen, const TextAttr& attr, ScreenPos pos, int height, int width) {
   if (height <= 2 || width <= 2) return false;

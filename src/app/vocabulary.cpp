@@ -15,17 +15,23 @@ constexpr std::array kNames{
 #undef BPCONSULT_NAME
 };
 
-constexpr auto kTexts = word_database::parse(
-    kNames, {embedded::words_menu, embedded::words_consultation, embedded::words_knowledge,
-             embedded::words_readings});
+constexpr auto kTexts =
+    word_database::parse(kNames, {embedded::words_menu, embedded::words_consultation,
+                                  embedded::words_knowledge, embedded::words_readings});
 static_assert(word_database::WordListAndDataDisagreeAt<kTexts.problem>::ok);
 
 }  // namespace
 
-std::string_view text(Word word) { return kTexts.text[static_cast<std::size_t>(word)]; }
+std::string_view text(Word word) {
+  return kTexts.text[static_cast<std::size_t>(word)];
+}
 
-Term term(Word word) { return Term::word(text(word)); }
+Term term(Word word) {
+  return Term::word(text(word));
+}
 
-std::string_view name(Word word) { return kNames[static_cast<std::size_t>(word)]; }
+std::string_view name(Word word) {
+  return kNames[static_cast<std::size_t>(word)];
+}
 
 }  // namespace bpconsult

@@ -11,6 +11,7 @@
 
 namespace bpconsult {
 
+// clang-format off
 // data/words_menu.sjis: the title screen, the main menu and the return prompt.
 #define BPCONSULT_MENU_WORDS(X)                                                           \
   X(program_title) X(subtitle) X(series_title) X(program_name) X(banner_word)             \
@@ -59,6 +60,7 @@ namespace bpconsult {
 #define BPCONSULT_APP_WORDS(X)                                                      \
   BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_KNOWLEDGE_WORDS(X) \
   BPCONSULT_READING_WORDS(X)
+// clang-format on
 
 enum class Word {
 #define BPCONSULT_ENUMERATOR(name) name,

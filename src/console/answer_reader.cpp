@@ -13,7 +13,9 @@ namespace {
 // What one token takes of the work space besides its text.
 constexpr std::size_t kTokenCost = 16;
 
-std::size_t cost(const Token& token) { return token.text.size() + kTokenCost; }
+std::size_t cost(const Token& token) {
+  return token.text.size() + kTokenCost;
+}
 
 // What the end token takes; it always finds room.
 constexpr std::size_t kEndTokenCost = kTokenCost + 1;

@@ -55,10 +55,18 @@ constexpr CharClass char_class(std::uint8_t c) {
   }
 }
 
-constexpr bool is_layout(std::uint8_t c) { return char_class(c) == CharClass::kLayout; }
-constexpr bool is_symbol(std::uint8_t c) { return char_class(c) == CharClass::kSymbol; }
-constexpr bool is_lead(std::uint8_t c) { return char_class(c) == CharClass::kLead; }
-constexpr bool is_digit(std::uint8_t c) { return char_class(c) == CharClass::kDigit; }
+constexpr bool is_layout(std::uint8_t c) {
+  return char_class(c) == CharClass::kLayout;
+}
+constexpr bool is_symbol(std::uint8_t c) {
+  return char_class(c) == CharClass::kSymbol;
+}
+constexpr bool is_lead(std::uint8_t c) {
+  return char_class(c) == CharClass::kLead;
+}
+constexpr bool is_digit(std::uint8_t c) {
+  return char_class(c) == CharClass::kDigit;
+}
 
 // Bytes that continue a word or a variable name once it has begun (a lead byte brings its
 // trail byte along).

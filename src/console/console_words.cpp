@@ -17,6 +17,8 @@ static_assert(word_database::WordListAndDataDisagreeAt<kTexts.problem>::ok);
 
 }  // namespace
 
-std::string_view text(ConsoleWord word) { return kTexts.text[static_cast<std::size_t>(word)]; }
+std::string_view text(ConsoleWord word) {
+  return kTexts.text[static_cast<std::size_t>(word)];
+}
 
 }  // namespace bpconsult

@@ -7,7 +7,9 @@
 
 namespace bpconsult {
 
-int ShiftJisKeys::length_of(std::uint8_t first) const { return is_lead_byte(first) ? 2 : 1; }
+int ShiftJisKeys::length_of(std::uint8_t first) const {
+  return is_lead_byte(first) ? 2 : 1;
+}
 
 bool ShiftJisKeys::continues(std::uint8_t) const {
   // The byte after a lead byte belongs to the same character whatever it is.
@@ -23,7 +25,9 @@ Utf8Keys::Utf8Keys() : converter_(::iconv_open("CP932", "UTF-8")) {
   if (converter_ == reinterpret_cast<iconv_t>(-1)) std::abort();
 }
 
-Utf8Keys::~Utf8Keys() { ::iconv_close(converter_); }
+Utf8Keys::~Utf8Keys() {
+  ::iconv_close(converter_);
+}
 
 int Utf8Keys::length_of(std::uint8_t first) const {
   if (first >= 0xC2 && first <= 0xDF) return 2;
@@ -32,7 +36,9 @@ int Utf8Keys::length_of(std::uint8_t first) const {
   return 1;  // ASCII, or a byte that cannot begin a character (refused when converted)
 }
 
-bool Utf8Keys::continues(std::uint8_t byte) const { return byte >= 0x80 && byte <= 0xBF; }
+bool Utf8Keys::continues(std::uint8_t byte) const {
+  return byte >= 0x80 && byte <= 0xBF;
+}
 
 std::optional<std::string> Utf8Keys::to_shift_jis(std::string_view character) {
   ::iconv(converter_, nullptr, nullptr, nullptr, nullptr);  // a fresh state per character

@@ -1,6 +1,5 @@
 #include "console/operators.h"
 
-
 namespace bpconsult {
 namespace {
 
@@ -9,19 +8,19 @@ using enum OperatorType;
 // A conventional table. "-" is both infix (so that low-medium reads as the compound of low
 // and medium) and prefix.
 const std::vector<Operator> kStandardOperators{
-    Operator{":-", 1200, kXfx},  Operator{"-->", 1200, kXfx}, Operator{":-", 1200, kFx},
-    Operator{"?-", 1200, kFx},   Operator{";", 1100, kXfy},   Operator{"->", 1050, kXfy},
-    Operator{",", 1000, kXfy},   Operator{"\\+", 900, kFy},   Operator{"=", 700, kXfx},
-    Operator{"\\=", 700, kXfx},  Operator{"==", 700, kXfx},   Operator{"\\==", 700, kXfx},
-    Operator{"@<", 700, kXfx},   Operator{"@>", 700, kXfx},   Operator{"@=<", 700, kXfx},
-    Operator{"@>=", 700, kXfx},  Operator{"=..", 700, kXfx},  Operator{"is", 700, kXfx},
-    Operator{"=:=", 700, kXfx},  Operator{"=\\=", 700, kXfx}, Operator{"<", 700, kXfx},
-    Operator{">", 700, kXfx},    Operator{"=<", 700, kXfx},   Operator{">=", 700, kXfx},
-    Operator{":", 200, kXfy},    Operator{"+", 500, kYfx},    Operator{"-", 500, kYfx},
-    Operator{"/\\", 500, kYfx},  Operator{"\\/", 500, kYfx},  Operator{"*", 400, kYfx},
-    Operator{"/", 400, kYfx},    Operator{"//", 400, kYfx},   Operator{"mod", 400, kYfx},
-    Operator{"<<", 400, kYfx},   Operator{">>", 400, kYfx},   Operator{"**", 200, kXfx},
-    Operator{"^", 200, kXfy},    Operator{"-", 200, kFy},     Operator{"+", 200, kFy},
+    Operator{":-", 1200, kXfx}, Operator{"-->", 1200, kXfx}, Operator{":-", 1200, kFx},
+    Operator{"?-", 1200, kFx},  Operator{";", 1100, kXfy},   Operator{"->", 1050, kXfy},
+    Operator{",", 1000, kXfy},  Operator{"\\+", 900, kFy},   Operator{"=", 700, kXfx},
+    Operator{"\\=", 700, kXfx}, Operator{"==", 700, kXfx},   Operator{"\\==", 700, kXfx},
+    Operator{"@<", 700, kXfx},  Operator{"@>", 700, kXfx},   Operator{"@=<", 700, kXfx},
+    Operator{"@>=", 700, kXfx}, Operator{"=..", 700, kXfx},  Operator{"is", 700, kXfx},
+    Operator{"=:=", 700, kXfx}, Operator{"=\\=", 700, kXfx}, Operator{"<", 700, kXfx},
+    Operator{">", 700, kXfx},   Operator{"=<", 700, kXfx},   Operator{">=", 700, kXfx},
+    Operator{":", 200, kXfy},   Operator{"+", 500, kYfx},    Operator{"-", 500, kYfx},
+    Operator{"/\\", 500, kYfx}, Operator{"\\/", 500, kYfx},  Operator{"*", 400, kYfx},
+    Operator{"/", 400, kYfx},   Operator{"//", 400, kYfx},   Operator{"mod", 400, kYfx},
+    Operator{"<<", 400, kYfx},  Operator{">>", 400, kYfx},   Operator{"**", 200, kXfx},
+    Operator{"^", 200, kXfy},   Operator{"-", 200, kFy},     Operator{"+", 200, kFy},
     Operator{"\\", 200, kFy},
 };
 

@@ -19,7 +19,9 @@ std::string cursor_motion(int n, char final_byte) {
 
 }  // namespace
 
-void Screen::clear() { device_.write("\x1b[2J"); }
+void Screen::clear() {
+  device_.write("\x1b[2J");
+}
 
 void Screen::move_to(int row, int column) {
   std::string bytes(kCsi);
@@ -32,11 +34,17 @@ void Screen::move_to(int row, int column) {
   device_.write(bytes);
 }
 
-void Screen::move_down(int n) { device_.write(cursor_motion(n, 'B')); }
+void Screen::move_down(int n) {
+  device_.write(cursor_motion(n, 'B'));
+}
 
-void Screen::move_left(int n) { device_.write(cursor_motion(n, 'D')); }
+void Screen::move_left(int n) {
+  device_.write(cursor_motion(n, 'D'));
+}
 
-void Screen::clear_to_line_end() { device_.write("\x1b[K"); }
+void Screen::clear_to_line_end() {
+  device_.write("\x1b[K");
+}
 
 void Screen::set_attributes(const TextAttr& attributes) {
   std::string bytes(kCsi);
@@ -50,9 +58,13 @@ void Screen::set_attributes(const TextAttr& attributes) {
   device_.write(bytes);
 }
 
-void Screen::write_term(const Term& term) { device_.write(term_text(term, operators_)); }
+void Screen::write_term(const Term& term) {
+  device_.write(term_text(term, operators_));
+}
 
-void Screen::write_text(std::string_view bytes) { device_.write(bytes); }
+void Screen::write_text(std::string_view bytes) {
+  device_.write(bytes);
+}
 
 bool Screen::put_code(int code) {
   if (code < 0 || code > 0xFFFF) return false;
@@ -63,7 +75,9 @@ bool Screen::put_code(int code) {
   return true;
 }
 
-void Screen::new_line() { device_.write("\r\n"); }
+void Screen::new_line() {
+  device_.write("\r\n");
+}
 
 bool Screen::spaces(int n) {
   if (n < 0) return false;

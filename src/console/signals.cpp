@@ -32,7 +32,7 @@ void write_break_mark(int fd) noexcept {
 
 // Ends the process by the signal itself, with its default action.
 [[noreturn]] void die_by(int signal_number) noexcept {
-  struct sigaction default_action{};
+  struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
   ::sigaction(signal_number, &default_action, nullptr);
@@ -65,7 +65,7 @@ void on_ending_signal(int signal_number) noexcept {
 }
 
 void install(int signal_number, void (*handler)(int), int flags) noexcept {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   // While one handler restores the terminal, the other ending signals wait, so the
   // restoring is never cut short by a second signal.
@@ -91,7 +91,7 @@ void install_signal_handlers(int mark_fd) noexcept {
   for (int signal_number : kCrashSignals) {
     install(signal_number, on_ending_signal, SA_RESTART | SA_RESETHAND);
   }
-  struct sigaction ignore{};
+  struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, nullptr);

@@ -7,9 +7,9 @@ namespace bpconsult {
 namespace {
 
 constexpr ConsoleWord kMessages[] = {
-    ConsoleWord::syntax_error_1, ConsoleWord::syntax_error_2, ConsoleWord::syntax_error_3,
-    ConsoleWord::syntax_error_4, ConsoleWord::syntax_error_5, ConsoleWord::syntax_error_6,
-    ConsoleWord::syntax_error_7, ConsoleWord::syntax_error_8, ConsoleWord::syntax_error_9,
+    ConsoleWord::syntax_error_1,  ConsoleWord::syntax_error_2, ConsoleWord::syntax_error_3,
+    ConsoleWord::syntax_error_4,  ConsoleWord::syntax_error_5, ConsoleWord::syntax_error_6,
+    ConsoleWord::syntax_error_7,  ConsoleWord::syntax_error_8, ConsoleWord::syntax_error_9,
     ConsoleWord::syntax_error_10,
 };
 

@@ -55,7 +55,9 @@ Term Term::list(std::vector<Term> elements, Term tail) {
   return t;
 }
 
-Term Term::list(std::vector<Term> elements) { return list(std::move(elements), empty_list()); }
+Term Term::list(std::vector<Term> elements) {
+  return list(std::move(elements), empty_list());
+}
 
 Term Term::end_of_file() {
   Term t(TermKind::kEndOfFile);
@@ -103,7 +105,9 @@ Term& Term::operator=(Term&& other) noexcept {
   return *this;
 }
 
-Term::~Term() { release_children(); }
+Term::~Term() {
+  release_children();
+}
 
 void Term::release_children() noexcept {
   // Detach the whole subtree into a flat work list, so that every destructor that runs
@@ -147,7 +151,8 @@ bool operator==(const Term& a, const Term& b) {
       return false;
     }
     if (x->kind_ == TermKind::kReal && !(x->real_ == y->real_)) return false;
-    for (std::size_t i = 0; i < x->args_.size(); ++i) pending.emplace_back(&x->args_[i], &y->args_[i]);
+    for (std::size_t i = 0; i < x->args_.size(); ++i)
+      pending.emplace_back(&x->args_[i], &y->args_[i]);
     if (x->tail_ && y->tail_) pending.emplace_back(x->tail_.get(), y->tail_.get());
   }
   return true;

@@ -202,8 +202,7 @@ class TermParser {
       case TokenKind::kCloseBracket:
         return false;
       case TokenKind::kPunctuation:
-        return token.is_punctuation('(') || token.is_punctuation('[') ||
-               token.is_punctuation('{');
+        return token.is_punctuation('(') || token.is_punctuation('[') || token.is_punctuation('{');
       case TokenKind::kWord:
         return !(operators_.infix(token.text) || operators_.postfix(token.text)) ||
                operators_.prefix(token.text).has_value();

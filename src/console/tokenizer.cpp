@@ -29,7 +29,9 @@ int hex_value(int c) {
   return -1;
 }
 
-bool is_exponent_letter(int c) { return c == 'e' || c == 'E'; }
+bool is_exponent_letter(int c) {
+  return c == 'e' || c == 'E';
+}
 
 }  // namespace
 
@@ -226,7 +228,8 @@ Token Tokenizer::quoted_text(TokenKind kind, char quote, bool escapes) {
       get();
       append_character(text, c, kWorkSpaceBytes, over);
     } else if (c == '`' && escapes) {
-      for (char byte : escape()) append_character(text, static_cast<std::uint8_t>(byte), kWorkSpaceBytes, over);
+      for (char byte : escape())
+        append_character(text, static_cast<std::uint8_t>(byte), kWorkSpaceBytes, over);
     } else {
       append_character(text, c, kWorkSpaceBytes, over);
     }

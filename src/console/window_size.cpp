@@ -19,7 +19,9 @@ constexpr std::size_t kMaxEscapeSequence = 32;
 
 volatile sig_atomic_t window_changed = 0;
 
-void on_window_change(int) noexcept { window_changed = 1; }
+void on_window_change(int) noexcept {
+  window_changed = 1;
+}
 
 // One byte, read alone so that nothing after it leaves the terminal's queue. With a wait,
 // nothing when no byte comes within it; without, it waits as long as it takes. Nothing at
@@ -102,10 +104,10 @@ void await_full_window(int keys_fd, int screen_fd, Screen& screen, const KeyDeco
   ::sigprocmask(SIG_BLOCK, &window_signal, &outside);
   sigset_t during = outside;
   sigdelset(&during, SIGWINCH);
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = on_window_change;
   sigemptyset(&action.sa_mask);
-  struct sigaction previous{};
+  struct sigaction previous {};
   ::sigaction(SIGWINCH, &action, &previous);
 
   show_message(screen);

@@ -19,7 +19,9 @@ struct WindowSize {
 // does not know its size (it reports 0 rows or 0 columns).
 std::optional<WindowSize> window_size(int fd) noexcept;
 
-constexpr bool holds_console(WindowSize size) { return size.rows >= 25 && size.columns >= 80; }
+constexpr bool holds_console(WindowSize size) {
+  return size.rows >= 25 && size.columns >= 80;
+}
 
 // Reads one key from the terminal fd (in raw mode) and drops it, taking no byte after it:
 // a character (its bytes as the decoder counts them), ESC [ ... final byte, ESC O and one

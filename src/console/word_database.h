@@ -36,7 +36,8 @@ constexpr Texts<N> parse(const std::array<std::string_view, N>& names,
       if (line.empty() || line.front() == '#') continue;
       std::size_t tab = line.find('\t');
       std::string_view name = line.substr(0, tab);
-      std::string_view text = tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
+      std::string_view text =
+          tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
       std::size_t index = 0;
       while (index < N && names[index] != name) ++index;
       if (index == N || tab == std::string_view::npos) {

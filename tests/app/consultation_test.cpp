@@ -20,7 +20,6 @@ std::string pair_text(Word left, const Value& right) {
   return term_text(pair_term(term(left), right.to_term()));
 }
 
-
 // The question frame over the full width, the question text after it on row 2, and the answer
 // read from what follows.
 TEST(Consultation, QuestionScreen) {
@@ -48,10 +47,14 @@ TEST(Consultation, InvalidAnswerMessageAndListing) {
     Value accepted;
   };
   const Case cases[] = {
-      {effect, question_effect, "high.\nup.\n",
+      {effect,
+       question_effect,
+       "high.\nup.\n",
        {{effect_up_description, up}, {unch_description, unch}, {effect_down_description, down}},
        up},
-      {side_effects, question_side_effects, "medium-low.\nlow-medium.\n",
+      {side_effects,
+       question_side_effects,
+       "medium-low.\nlow-medium.\n",
        {{low_description, low},
         {low_medium_description, Value(low, medium)},
         {medium_high_description, Value(medium, high)},
@@ -70,7 +73,8 @@ TEST(Consultation, InvalidAnswerMessageAndListing) {
         {4, pair_text(invalid_answer_lead, c.attribute) + word(invalid_answer_tail)}};
     int row = 5;
     for (const auto& [description, answer] : c.listing) {
-      expected.push_back({row++, "    " + pair_text(description, answer) + word(valid_answer_suffix)});
+      expected.push_back(
+          {row++, "    " + pair_text(description, answer) + word(valid_answer_suffix)});
     }
     expected.push_back({row + 1, word(c.question)});
     for (const ExpectedRow& e : expected) {
@@ -99,7 +103,8 @@ TEST(Consultation, AnswerMatching) {
       {effect, "Down.\nX.\n_.\nunch.\n", 3, unch},
       {effect, "high.\ndown.\n", 1, down},
       {side_effects, "low - medium .\n", 0, Value(low, medium)},
-      {side_effects, "medium.\nmedium-low.\nlow-X.\nX-high.\nmedium-high.\n", 4, Value(medium, high)},
+      {side_effects, "medium.\nmedium-low.\nlow-X.\nX-high.\nmedium-high.\n", 4,
+       Value(medium, high)},
       {side_effects, "\x1a\nhigh.\n", 1, high},
       {recovery, "'up'.\n", 0, up},
       {stamina, "1.\n$up$.\n\"up\".\ndown.\n", 3, down},
@@ -134,17 +139,16 @@ TEST(Consultation, EchoScreen) {
   ConsoleModel m = app.model();
   const std::string answer_prefix = word(answer_echo_prefix);
   const std::string conclusion_prefix = word(conclusion_echo_prefix);
-  EXPECT_TRUE(screen_is(
-      m, {{5, "    " + word(echo_title)},
-          {7, answer_prefix + pair_text(effect, up)},
-          {8, answer_prefix + pair_text(recovery, down)},
-          {9, answer_prefix + pair_text(stamina, unch)},
-          {10, answer_prefix + pair_text(side_effects, Value(medium, high))},
-          {12, conclusion_prefix + pair_text(conclusion_1, grade_1)},
-          {13, conclusion_prefix + pair_text(conclusion_2, direction_3)},
-          {14, word(echo_closing_text)},
-          {20, "    " + word(echo_inference_notice)},
-          {21, "    " + word(echo_enter_prompt)}}));
+  EXPECT_TRUE(screen_is(m, {{5, "    " + word(echo_title)},
+                            {7, answer_prefix + pair_text(effect, up)},
+                            {8, answer_prefix + pair_text(recovery, down)},
+                            {9, answer_prefix + pair_text(stamina, unch)},
+                            {10, answer_prefix + pair_text(side_effects, Value(medium, high))},
+                            {12, conclusion_prefix + pair_text(conclusion_1, grade_1)},
+                            {13, conclusion_prefix + pair_text(conclusion_2, direction_3)},
+                            {14, word(echo_closing_text)},
+                            {20, "    " + word(echo_inference_notice)},
+                            {21, "    " + word(echo_enter_prompt)}}));
   EXPECT_EQ(m.attribute_at(5, 5), (std::vector<int>{4, 37}));
   EXPECT_EQ(m.attribute_at(7, 1), (std::vector<int>{5, 32}));
   EXPECT_EQ(m.attribute_at(10, 1), (std::vector<int>{5, 32}));
@@ -168,8 +172,8 @@ TEST(Consultation, ResultScreen) {
   app.screen.set_attributes(37);  // as the echo screen leaves it
   show_result_screen(app.console, answers);
   ConsoleModel m = app.model();
-  const Word texts[] = {advice_effect_down, advice_recovery_unch, advice_stamina_up,
-                        advice_side_effects_low, advice_medium, advice_direction_1};
+  const Word texts[] = {advice_effect_down,      advice_recovery_unch, advice_stamina_up,
+                        advice_side_effects_low, advice_medium,        advice_direction_1};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(std::string(name(texts[i])));
     const std::string advice = word(texts[i]);

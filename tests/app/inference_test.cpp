@@ -22,19 +22,19 @@ std::string describe(std::span<const Value> values) {
 // Every combination of answers against the two grids: the conclusion and the frame number.
 TEST(Inference, AllCombinationsMatchTheGrids) {
   const Expectation first[] = {
-      {{up, up, up}, grade_1, 6},         {{up, up, unch}, grade_1, 6},
-      {{up, up, down}, grade_1, 6},       {{up, unch, up}, grade_1, 6},
-      {{up, unch, unch}, grade_1, 6},     {{up, unch, down}, grade_1, 6},
-      {{up, down, up}, grade_1, 6},       {{up, down, unch}, grade_1, 6},
-      {{up, down, down}, grade_1, 6},     {{unch, up, up}, medium, 11},
-      {{unch, up, unch}, grade_3, 10},    {{unch, up, down}, grade_3, 10},
-      {{unch, unch, up}, grade_1, 9},     {{unch, unch, unch}, medium, 8},
-      {{unch, unch, down}, medium, 8},    {{unch, down, up}, grade_1, 7},
-      {{unch, down, unch}, grade_1, 7},   {{unch, down, down}, grade_1, 7},
-      {{down, up, up}, grade_3, 5},       {{down, up, unch}, grade_3, 5},
-      {{down, up, down}, grade_3, 5},     {{down, unch, up}, medium, 3},
-      {{down, unch, unch}, grade_3, 4},   {{down, unch, down}, grade_3, 4},
-      {{down, down, up}, grade_1, 1},     {{down, down, unch}, grade_1, 1},
+      {{up, up, up}, grade_1, 6},       {{up, up, unch}, grade_1, 6},
+      {{up, up, down}, grade_1, 6},     {{up, unch, up}, grade_1, 6},
+      {{up, unch, unch}, grade_1, 6},   {{up, unch, down}, grade_1, 6},
+      {{up, down, up}, grade_1, 6},     {{up, down, unch}, grade_1, 6},
+      {{up, down, down}, grade_1, 6},   {{unch, up, up}, medium, 11},
+      {{unch, up, unch}, grade_3, 10},  {{unch, up, down}, grade_3, 10},
+      {{unch, unch, up}, grade_1, 9},   {{unch, unch, unch}, medium, 8},
+      {{unch, unch, down}, medium, 8},  {{unch, down, up}, grade_1, 7},
+      {{unch, down, unch}, grade_1, 7}, {{unch, down, down}, grade_1, 7},
+      {{down, up, up}, grade_3, 5},     {{down, up, unch}, grade_3, 5},
+      {{down, up, down}, grade_3, 5},   {{down, unch, up}, medium, 3},
+      {{down, unch, unch}, grade_3, 4}, {{down, unch, down}, grade_3, 4},
+      {{down, down, up}, grade_1, 1},   {{down, down, unch}, grade_1, 1},
       {{down, down, down}, medium, 2},
   };
   const Value low_medium{low, medium}, medium_high{medium, high};
@@ -86,8 +86,11 @@ TEST(Inference, SearchesThatFindNothing) {
   const Case cases[] = {
       {"value outside the lists", conclusion_1, {{effect, low}, {recovery, up}, {stamina, up}}},
       {"too few inputs", conclusion_1, {{effect, up}, {recovery, up}}},
-      {"too many inputs", conclusion_2, {{side_effects, low}, {conclusion_1, medium}, {stamina, up}}},
-      {"compound in the other order", conclusion_2,
+      {"too many inputs",
+       conclusion_2,
+       {{side_effects, low}, {conclusion_1, medium}, {stamina, up}}},
+      {"compound in the other order",
+       conclusion_2,
        {{side_effects, Value(medium, low)}, {conclusion_1, medium}}},
       {"not a conclusion", effect, {{effect, up}, {recovery, up}, {stamina, up}}},
   };

@@ -73,9 +73,9 @@ TEST(Menu, MenuScreen) {
     std::vector<int> attribute;
   };
   const Row rows[] = {
-      {8, Word::menu_label_a, {4, 37}},   {10, Word::menu_heading_reference, {36}},
-      {12, Word::menu_label_b, {37}},     {13, Word::menu_label_c, {37}},
-      {14, Word::menu_label_d, {37}},     {15, Word::menu_label_e, {37}},
+      {8, Word::menu_label_a, {4, 37}}, {10, Word::menu_heading_reference, {36}},
+      {12, Word::menu_label_b, {37}},   {13, Word::menu_label_c, {37}},
+      {14, Word::menu_label_d, {37}},   {15, Word::menu_label_e, {37}},
       {17, Word::menu_label_z, {37}},
   };
   for (const Row& r : rows) {
@@ -99,8 +99,8 @@ TEST(Menu, MenuScreen) {
 // is drawn again.
 TEST(Menu, KeysAndRedraws) {
   const std::pair<const char*, Activity> letters[] = {
-      {"a", Activity::kConsultation},     {"b", Activity::kUsageGuide},
-      {"c", Activity::kOverviewReading},  {"d", Activity::kSideEffectReading},
+      {"a", Activity::kConsultation},       {"b", Activity::kUsageGuide},
+      {"c", Activity::kOverviewReading},    {"d", Activity::kSideEffectReading},
       {"e", Activity::kImpressionsReading}, {"z", Activity::kExitScreen},
   };
   for (const auto& [keys, activity] : letters) {
@@ -114,7 +114,8 @@ TEST(Menu, KeysAndRedraws) {
     AppConsole app(std::string(wrong) + "b");
     EXPECT_EQ(main_menu(app.console), Activity::kUsageGuide);
     EXPECT_EQ(app.model().bells(), 1);
-    EXPECT_EQ(occurrences(app.output.bytes(), "\x1b" + word(Word::menu_mode_sequence) + "\x1b[2J"), 2);
+    EXPECT_EQ(occurrences(app.output.bytes(), "\x1b" + word(Word::menu_mode_sequence) + "\x1b[2J"),
+              2);
     EXPECT_EQ(occurrences(app.output.bytes(), word(Word::menu_instruction_care)), 2);
   }
 }

@@ -1,4 +1,5 @@
 // The program on a pseudo-terminal of its own, as a user starts it in a terminal.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -6,8 +7,6 @@
 
 #include <chrono>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/process.h"
 
@@ -51,7 +50,8 @@ TEST(ProgramOnATerminal, BreakLeavesPlainColours) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string after_break = seen.substr(seen.rfind("^C"));
-  EXPECT_NE(after_break.find("\x1b[0m"), std::string::npos) << ::testing::PrintToString(after_break);
+  EXPECT_NE(after_break.find("\x1b[0m"), std::string::npos)
+      << ::testing::PrintToString(after_break);
 }
 
 }  // namespace

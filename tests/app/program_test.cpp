@@ -26,7 +26,9 @@ ConsoleModel screen_of(const testing::ProcessResult& result) {
   return m;
 }
 
-std::string advice_shown(Word advice) { return word(advice).substr(2); }
+std::string advice_shown(Word advice) {
+  return word(advice).substr(2);
+}
 
 // The paths users take, each from the start of the program to the end of its input, which
 // ends the run with exit code 0.
@@ -38,27 +40,46 @@ TEST(Program, ConsultationPaths) {
     int invalid_messages;
   };
   const Case cases[] = {
-      {"menu to result screen", "wa" "up.\nunch.\ndown.\nlow.\n\r",
-       {{3, advice_effect_up}, {6, advice_recovery_unch}, {9, advice_stamina_down},
-        {12, advice_side_effects_low}, {15, advice_grade_1}, {18, advice_direction_2}},
+      {"menu to result screen",
+       "wa"
+       "up.\nunch.\ndown.\nlow.\n\r",
+       {{3, advice_effect_up},
+        {6, advice_recovery_unch},
+        {9, advice_stamina_down},
+        {12, advice_side_effects_low},
+        {15, advice_grade_1},
+        {18, advice_direction_2}},
        0},
-      {"invalid answer then a valid one", "wa" "high.\ndown.\ndown.\ndown.\nlow.\n\r",
-       {{3, advice_effect_down}, {15, advice_medium}, {18, advice_direction_1}}, 1},
-      {"two answers on one line", "wa" "unch. up.\nup.\nmedium-high.\n\r",
-       {{3, advice_effect_unch}, {6, advice_recovery_up}, {15, advice_medium},
+      {"invalid answer then a valid one",
+       "wa"
+       "high.\ndown.\ndown.\ndown.\nlow.\n\r",
+       {{3, advice_effect_down}, {15, advice_medium}, {18, advice_direction_1}},
+       1},
+      {"two answers on one line",
+       "wa"
+       "unch. up.\nup.\nmedium-high.\n\r",
+       {{3, advice_effect_unch},
+        {6, advice_recovery_up},
+        {15, advice_medium},
         {18, advice_direction_3}},
        0},
-      {"characters left after the fourth answer", "wa" "up.\nup.\nup.\nhigh. x\n", {}, 0},
+      {"characters left after the fourth answer",
+       "wa"
+       "up.\nup.\nup.\nhigh. x\n",
+       {},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::ProcessResult result = run(c.input);
-    ASSERT_TRUE(result.exited) << "signal " << result.signal << (result.timed_out ? " (timeout)" : "");
+    ASSERT_TRUE(result.exited) << "signal " << result.signal
+                               << (result.timed_out ? " (timeout)" : "");
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.err, "");
     ConsoleModel m = screen_of(result);
     for (const auto& [row, advice] : c.advice_rows) {
-      EXPECT_EQ(m.text_at(row, 3, static_cast<int>(advice_shown(advice).size())), advice_shown(advice))
+      EXPECT_EQ(m.text_at(row, 3, static_cast<int>(advice_shown(advice).size())),
+                advice_shown(advice))
           << m.render_utf8();
     }
     const bool result_screen = occurrences(result.out, word(result_title)) > 0;
@@ -72,7 +93,9 @@ TEST(Program, ConsultationPaths) {
 // After the skipped result screen the prompt takes the CR and the LF left on the line as two
 // keys other than w: three bells before it waits.
 TEST(Program, LeftoverLineEndsRingAtThePrompt) {
-  testing::ProcessResult result = run("wa" "up.\nup.\nup.\nhigh. x\n");
+  testing::ProcessResult result =
+      run("wa"
+          "up.\nup.\nup.\nhigh. x\n");
   const std::size_t echo_end = result.out.rfind(word(echo_enter_prompt));
   ASSERT_NE(echo_end, std::string::npos);
   EXPECT_EQ(occurrences(result.out.substr(echo_end), "\x07"), 3);

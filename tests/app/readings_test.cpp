@@ -28,7 +28,9 @@ const std::string kCorner = "\x81\xA6";
 const std::string kEdge = "\x86\xA3";
 const std::string kSide = "\x86\xA5";
 
-std::string word(Word w) { return std::string(text(w)); }
+std::string word(Word w) {
+  return std::string(text(w));
+}
 
 int columns_of(std::string_view sjis_text) {
   int columns = 0;
@@ -97,7 +99,9 @@ class EchoingKeyboard : public InputDevice {
 
 struct ReadingConsole {
   explicit ReadingConsole(std::vector<std::string> keys = {})
-      : keyboard(output, std::move(keys)), screen(output), reader(keyboard, screen),
+      : keyboard(output, std::move(keys)),
+        screen(output),
+        reader(keyboard, screen),
         console{screen, reader} {}
 
   ConsoleModel model_of(std::size_t bytes) const {
@@ -184,22 +188,28 @@ TEST(Readings, UsageGuide) {
   usage_guide(app.console);
   const ConsoleModel m = app.model();
   EXPECT_TRUE(screen_is(m, {{1, std::string(9, ' ') + word(guide_title)},
-                            {3, word(guide_row_3)},   {4, word(guide_row_4)},
-                            {5, word(guide_row_5)},   {7, word(guide_row_7)},
-                            {8, word(guide_row_8)},   {10, word(guide_row_10)},
-                            {11, word(guide_row_11)}, {13, word(guide_row_13)},
-                            {14, word(guide_row_14)}, {15, word(guide_row_15)},
-                            {17, word(guide_row_17)}, {18, word(guide_row_18)}}));
+                            {3, word(guide_row_3)},
+                            {4, word(guide_row_4)},
+                            {5, word(guide_row_5)},
+                            {7, word(guide_row_7)},
+                            {8, word(guide_row_8)},
+                            {10, word(guide_row_10)},
+                            {11, word(guide_row_11)},
+                            {13, word(guide_row_13)},
+                            {14, word(guide_row_14)},
+                            {15, word(guide_row_15)},
+                            {17, word(guide_row_17)},
+                            {18, word(guide_row_18)}}));
   EXPECT_EQ(m.text_at(1, 10, 17), sjis("使 い 方 の 案 内"));
   EXPECT_EQ(m.text_at(18, 1, 51), sjis("   英文字の終わりには必ずﾋﾟﾘｵﾄﾞ｢.｣をつけて下さい。 "));
   EXPECT_EQ(m.attribute_at(1, 10), (std::vector<int>{4, 37}));
   for (int row : {3, 8, 15}) EXPECT_EQ(m.attribute_at(row, 1), std::vector<int>{37}) << row;
   for (int row : {17, 18}) EXPECT_EQ(m.attribute_at(row, 1), std::vector<int>{32}) << row;
   EXPECT_EQ(m.bells(), 0);
-  EXPECT_EQ(app.pauses(), typing_pauses({guide_title, guide_row_3, guide_row_4, guide_row_5,
-                                         guide_row_7, guide_row_8, guide_row_10, guide_row_11,
-                                         guide_row_13, guide_row_14, guide_row_15,
-                                         guide_row_17, guide_row_18}));
+  EXPECT_EQ(app.pauses(),
+            typing_pauses({guide_title, guide_row_3, guide_row_4, guide_row_5, guide_row_7,
+                           guide_row_8, guide_row_10, guide_row_11, guide_row_13, guide_row_14,
+                           guide_row_15, guide_row_17, guide_row_18}));
 }
 
 // c and e: each page fills the screen from the top-left corner, at once and in attribute 0,
@@ -259,20 +269,35 @@ TEST(Readings, SideEffectTables) {
     std::vector<int> attribute;
   };
   const std::vector<Cell> cells = {
-      {1, 1, kCorner, {36}},   {1, 13, kEdge, {36}},     {1, 77, kCorner, {36}},
-      {2, 77, kSide, {36}},    {22, 77, kSide, {36}},    {12, 1, kSide, {36}},
-      {23, 1, kCorner, {36}},  {23, 41, kEdge, {36}},    {23, 77, kCorner, {36}},
+      {1, 1, kCorner, {36}},
+      {1, 13, kEdge, {36}},
+      {1, 77, kCorner, {36}},
+      {2, 77, kSide, {36}},
+      {22, 77, kSide, {36}},
+      {12, 1, kSide, {36}},
+      {23, 1, kCorner, {36}},
+      {23, 41, kEdge, {36}},
+      {23, 77, kCorner, {36}},
       {1, 15, sjis("高血圧に使用される薬剤の副作用要約 "), {4, 37}},
       {1, 51, kEdge, {36}},
-      {3, 10, sjis("薬品名"), {37}},        {3, 25, sjis("副作用"), {37}},
-      {3, 40, sjis("薬品名"), {37}},        {3, 53, sjis("副作用"), {37}},
-      {4, 10, std::string(60, '-'), {37}},  {5, 10, sjis("サイアザイド系"), {37}},
-      {5, 25, sjis("低Ｋ血症"), {37}},      {5, 40, sjis("βブロッカー"), {37}},
-      {5, 53, sjis("気管支喘息の誘発"), {37}}, {10, 10, std::string(31, '-'), {37}},
-      {10, 52, sjis("中枢神経抑制"), {37}}, {11, 10, sjis("交感神経抑制剤"), {37}},
-      {13, 25, sjis("性貧血(ﾒﾁﾙﾄﾞｰﾊﾞ)"), {37}}, {14, 41, std::string(28, '-'), {37}},
-      {15, 41, sjis("血管拡張剤"), {37}},   {17, 53, sjis("(ﾋﾄﾞﾗﾗｼﾞﾝ)"), {37}},
-      {19, 53, sjis("耐性を生じる"), {37}}, {20, 10, std::string(59, '-'), {37}},
+      {3, 10, sjis("薬品名"), {37}},
+      {3, 25, sjis("副作用"), {37}},
+      {3, 40, sjis("薬品名"), {37}},
+      {3, 53, sjis("副作用"), {37}},
+      {4, 10, std::string(60, '-'), {37}},
+      {5, 10, sjis("サイアザイド系"), {37}},
+      {5, 25, sjis("低Ｋ血症"), {37}},
+      {5, 40, sjis("βブロッカー"), {37}},
+      {5, 53, sjis("気管支喘息の誘発"), {37}},
+      {10, 10, std::string(31, '-'), {37}},
+      {10, 52, sjis("中枢神経抑制"), {37}},
+      {11, 10, sjis("交感神経抑制剤"), {37}},
+      {13, 25, sjis("性貧血(ﾒﾁﾙﾄﾞｰﾊﾞ)"), {37}},
+      {14, 41, std::string(28, '-'), {37}},
+      {15, 41, sjis("血管拡張剤"), {37}},
+      {17, 53, sjis("(ﾋﾄﾞﾗﾗｼﾞﾝ)"), {37}},
+      {19, 53, sjis("耐性を生じる"), {37}},
+      {20, 10, std::string(59, '-'), {37}},
       {21, 15, sjis("次に合併症がある場合に避けたい薬剤を要約します。"), {33}},
       {22, 15, sjis("RETキーを押して下さい。"), {33}},
   };
@@ -301,12 +326,13 @@ TEST(Readings, SideEffectTables) {
   for (int row = 5; row <= 13; ++row) {
     EXPECT_EQ(d2.attribute_at(row, 12), std::vector<int>{37}) << row;
   }
-  EXPECT_EQ(app.pauses(),
-            typing_pauses({d1_title, d1_row_3, d1_row_4, d1_row_5, d1_row_6, d1_row_7, d1_row_8,
-                           d1_row_9, d1_row_10, d1_row_11, d1_row_12, d1_row_13, d1_row_14,
-                           d1_row_15, d1_row_16, d1_row_17, d1_row_18, d1_row_19, d1_row_20,
-                           d1_next_notice, d1_return_prompt, d2_title, d2_rule, d2_header,
-                           d2_rule, d2_row_9, d2_row_10, d2_rule, d2_row_12, d2_rule}));
+  EXPECT_EQ(
+      app.pauses(),
+      typing_pauses({d1_title,  d1_row_3,       d1_row_4,         d1_row_5,  d1_row_6,  d1_row_7,
+                     d1_row_8,  d1_row_9,       d1_row_10,        d1_row_11, d1_row_12, d1_row_13,
+                     d1_row_14, d1_row_15,      d1_row_16,        d1_row_17, d1_row_18, d1_row_19,
+                     d1_row_20, d1_next_notice, d1_return_prompt, d2_title,  d2_rule,   d2_header,
+                     d2_rule,   d2_row_9,       d2_row_10,        d2_rule,   d2_row_12, d2_rule}));
 
   ReadingConsole no_return;
   EXPECT_THROW(side_effect_reading(no_return.console), StillWaiting);

@@ -17,7 +17,9 @@ namespace {
 using testing::ConsoleModel;
 using enum Word;
 
-std::string word(Word w) { return std::string(text(w)); }
+std::string word(Word w) {
+  return std::string(text(w));
+}
 
 int count(const std::string& haystack, std::string_view needle) {
   int n = 0;
@@ -33,16 +35,30 @@ int count(const std::string& haystack, std::string_view needle) {
 // ends the run with exit code 0 before the input runs out. A wrong key at a page end only
 // rings: the tour goes on exactly as without it.
 TEST(ProgramTour, EveryMenuLetterThenTheExitScreen) {
-  const std::string consultation = "wa" "up.\nunch.\ndown.\nlow.\n" "\r";
+  const std::string consultation =
+      "wa"
+      "up.\nunch.\ndown.\nlow.\n"
+      "\r";
   struct Case {
     const char* name;
     std::string input;
     int extra_bells;
   };
   const Case cases[] = {
-      {"Return at every page end", consultation + "wb" "wc\r\r\r" "wd\r" "we\r" "wz", 0},
+      {"Return at every page end",
+       consultation + "wb"
+                      "wc\r\r\r"
+                      "wd\r"
+                      "we\r"
+                      "wz",
+       0},
       {"a wrong key at three page ends",
-       consultation + "wb" "wcx\r\r\r" "wd\x95\x5c\r" "we\x1b\r" "wz", 3},
+       consultation + "wb"
+                      "wcx\r\r\r"
+                      "wd\x95\x5c\r"
+                      "we\x1b\r"
+                      "wz",
+       3},
   };
   int plain_bells = -1;
   for (const Case& c : cases) {

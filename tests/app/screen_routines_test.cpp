@@ -35,7 +35,9 @@ TEST(ScreenRoutines, TypeTextAtWritesPairsAndPauses) {
       {"empty", "", {"\x1b[37m", "\x1b[4;14H"}},
       {"one byte", "x", {"\x1b[37m", "\x1b[4;14H", "x"}},
       // A pair may hold the second byte of one character and the first of the next.
-      {"straddling pairs", "a\x81\xA6", {"\x1b[37m", "\x1b[4;14H", "a", "\x81", "<pause 800>", "\xA6"}},
+      {"straddling pairs",
+       "a\x81\xA6",
+       {"\x1b[37m", "\x1b[4;14H", "a", "\x81", "<pause 800>", "\xA6"}},
       {"33 bytes", text33, thirty_three},
   };
   for (const Case& c : cases) {
@@ -104,11 +106,11 @@ TEST(ScreenRoutines, FrameCells) {
     int last_row, last_column;
   };
   const Case cases[] = {
-      {{4, 4}, 5, 25, 8, 53},     // title
-      {{1, 1}, 23, 32, 23, 64},   // menu
-      {{3, 11}, 3, 20, 5, 50},    // program name, one inner row
-      {{1, 1}, 3, 40, 3, 80},     // question frame, the full width
-      {{1, 1}, 20, 39, 20, 78},   // result frame
+      {{4, 4}, 5, 25, 8, 53},    // title
+      {{1, 1}, 23, 32, 23, 64},  // menu
+      {{3, 11}, 3, 20, 5, 50},   // program name, one inner row
+      {{1, 1}, 3, 40, 3, 80},    // question frame, the full width
+      {{1, 1}, 20, 39, 20, 78},  // result frame
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.corner.row) + "," + std::to_string(c.corner.column) + " " +

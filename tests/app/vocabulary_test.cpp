@@ -14,7 +14,9 @@ using enum Word;
 
 // Columns on the console: a double-byte character takes two, any other byte one, so in
 // Shift-JIS a text is as many columns wide as it has bytes.
-int columns(std::string_view text) { return static_cast<int>(text.size()); }
+int columns(std::string_view text) {
+  return static_cast<int>(text.size());
+}
 
 // Double-byte characters, with a check that none is cut short.
 int double_byte_characters(std::string_view text) {
@@ -41,7 +43,7 @@ TEST(Vocabulary, FixedLengths) {
     int double_byte;  // -1: not fixed
   };
   const Case cases[] = {
-      {program_title, 41, 20}, {subtitle, 29, 14},         {series_title, 39, -1},
+      {program_title, 41, 20}, {subtitle, 29, 14},           {series_title, 39, -1},
       {program_name, 33, 16},  {return_prompt_text, 37, -1},
   };
   for (const Case& c : cases) {
@@ -53,8 +55,8 @@ TEST(Vocabulary, FixedLengths) {
   }
   EXPECT_EQ(text(program_title).back(), ' ');
   EXPECT_EQ(text(program_name).back(), ' ');
-  EXPECT_EQ(text(subtitle).substr(0, 2), "\x81\x6D");       // ［
-  EXPECT_EQ(text(subtitle).substr(26, 3), "\x81\x6E ");     // ］ and a blank
+  EXPECT_EQ(text(subtitle).substr(0, 2), "\x81\x6D");    // ［
+  EXPECT_EQ(text(subtitle).substr(26, 3), "\x81\x6E ");  // ］ and a blank
   // The banner fits both cascades: on row 15 the right one starts at column 28.
   EXPECT_LE(columns(text(banner_word)), 28 - 10);
   // The answer words are what the user types.
@@ -94,10 +96,14 @@ TEST(Vocabulary, ConsultationLinesFit) {
     }
   }
   for (Word c : {grade_1, medium, grade_3}) {
-    EXPECT_LE(columns(text(conclusion_echo_prefix)) + columns(pair_text(term(conclusion_1), term(c))), 80);
+    EXPECT_LE(
+        columns(text(conclusion_echo_prefix)) + columns(pair_text(term(conclusion_1), term(c))),
+        80);
   }
   for (Word d : {direction_1, direction_2, direction_3, direction_4}) {
-    EXPECT_LE(columns(text(conclusion_echo_prefix)) + columns(pair_text(term(conclusion_2), term(d))), 80);
+    EXPECT_LE(
+        columns(text(conclusion_echo_prefix)) + columns(pair_text(term(conclusion_2), term(d))),
+        80);
   }
   EXPECT_LE(columns(text(echo_closing_text)), 80);
 }
@@ -105,7 +111,8 @@ TEST(Vocabulary, ConsultationLinesFit) {
 // The result frame covers columns 1-2 and 77-78: each advice text starts with a two-column
 // blank margin and ends by column 76.
 TEST(Vocabulary, AdviceMargins) {
-  for (int i = static_cast<int>(advice_effect_down); i <= static_cast<int>(advice_direction_4); ++i) {
+  for (int i = static_cast<int>(advice_effect_down); i <= static_cast<int>(advice_direction_4);
+       ++i) {
     const Word w = static_cast<Word>(i);
     SCOPED_TRACE(std::string(name(w)));
     const std::string_view advice = text(w);

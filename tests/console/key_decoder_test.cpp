@@ -1,9 +1,9 @@
 #include "console/key_decoder.h"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace bpconsult {
 namespace {
@@ -47,9 +47,9 @@ TEST(KeyDecoders, LengthFromTheFirstByte) {
     int shift_jis_length;
   };
   const Case cases[] = {
-      {'a', 1, 1},  {0x80, 1, 1}, {0x81, 1, 2}, {0x9f, 1, 2}, {0xa0, 1, 1}, {0xb1, 1, 1},
-      {0xc3, 2, 1}, {0xdf, 2, 1}, {0xe0, 3, 2}, {0xef, 3, 2}, {0xf0, 4, 2}, {0xfc, 1, 2},
-      {0xfd, 1, 1},
+      {'a', 1, 1},  {0x80, 1, 1}, {0x81, 1, 2}, {0x9f, 1, 2}, {0xa0, 1, 1},
+      {0xb1, 1, 1}, {0xc3, 2, 1}, {0xdf, 2, 1}, {0xe0, 3, 2}, {0xef, 3, 2},
+      {0xf0, 4, 2}, {0xfc, 1, 2}, {0xfd, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.first));

@@ -1,11 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "console/console_words.h"
 #include "support/process.h"
 #include "support/pseudo_terminal.h"
-
-#include <fcntl.h>
-#include <sys/wait.h>
 
 namespace bpconsult {
 namespace {

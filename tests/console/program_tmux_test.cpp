@@ -4,6 +4,7 @@
 // key script is read by the program from a redirected input, its raw Shift-JIS stream (with
 // the echo of the keys put in where they were read) goes into the console model, and the
 // model's cells, in the glyphs the terminal layer uses, are the expected screen.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,8 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "console/encoding.h"
 #include "support/console_model.h"
@@ -57,7 +56,8 @@ TerminalScreen expected_screen(const ConsoleModel& model, bool wide_ambiguous) {
       if (cell.bytes.size() == 2 && column < ConsoleModel::kColumns) {
         TerminalCell& second = screen.at(row, column + 1);
         second.attr = out.attr;
-        const int width = testing::terminal_width(testing::first_code_point(out.text), wide_ambiguous);
+        const int width =
+            testing::terminal_width(testing::first_code_point(out.text), wide_ambiguous);
         second.text = width == 2 ? "" : " ";
       }
     }
@@ -80,7 +80,9 @@ Step press(char key, std::string shows) {
   const std::string k(1, key);
   return {std::move(shows), k, "", k, k};
 }
-Step press_return(std::string shows) { return {std::move(shows), "", "Enter", "\r", "\r"}; }
+Step press_return(std::string shows) {
+  return {std::move(shows), "", "Enter", "\r", "\r"};
+}
 // An answer typed at a question and ended with Return.
 Step answer(const std::string& utf8, std::string shows) {
   return {std::move(shows), utf8, "Enter", sjis(utf8) + "\n", sjis(utf8) + "\r"};
@@ -105,7 +107,8 @@ class TmuxRun {
     // is not handed on, so the program starts with the default disposition as usual.
     const std::string script = R"(trap : INT
 stty -g > before
-sh -c 'echo $$ > pid; exec "$0"' ')" + testing::program_path() + R"('
+sh -c 'echo $$ > pid; exec "$0"' ')" +
+                               testing::program_path() + R"('
 code=$?
 stty -g > after
 echo $code > code.part && mv code.part code
@@ -205,11 +208,11 @@ exec sleep 600
   }
 
   bool wide_;
-  TmuxSession session_;  // its directory holds the script and the files the script writes
+  TmuxSession session_;   // its directory holds the script and the files the script writes
   bool started_ = false;  // whether the reference has run
-  std::string input_;   // every key so far, as the redirected run reads them
-  std::string raw_;     // the redirected run's output for them
-  std::string stream_;  // that output with the echo of the keys put in where they were read
+  std::string input_;     // every key so far, as the redirected run reads them
+  std::string raw_;       // the redirected run's output for them
+  std::string stream_;    // that output with the echo of the keys put in where they were read
   TerminalScreen shown_;
 };
 
@@ -360,11 +363,17 @@ TEST(ProgramTmuxEnd, EveryWayOutRestoresTheTerminal) {
   };
   const Case cases[] = {
       {"Ctrl+C at the menu", {press('w', "main menu")}, press_key("C-c"), "0"},
-      {"Ctrl+C while a page is typed", {press('w', "main menu")}, while_typing(press_key("C-c")),
+      {"Ctrl+C while a page is typed",
+       {press('w', "main menu")},
+       while_typing(press_key("C-c")),
        "0"},
-      {"Ctrl+D on an empty answer", {press('w', "main menu"), press('a', "question 1")},
-       press_key("C-d"), "0"},
-      {"SIGTERM at an answer", {press('w', "main menu"), press('a', "question 1")}, terminate,
+      {"Ctrl+D on an empty answer",
+       {press('w', "main menu"), press('a', "question 1")},
+       press_key("C-d"),
+       "0"},
+      {"SIGTERM at an answer",
+       {press('w', "main menu"), press('a', "question 1")},
+       terminate,
        "143"},
       {"SIGTERM while a page is typed", {press('w', "main menu")}, while_typing(terminate), "143"},
   };

@@ -30,7 +30,11 @@ TEST(Screen, OperationBytes) {
       {"move_left(2)", [](Screen& s) { s.move_left(2); }, "\x1b[2D"},
       {"clear_to_line_end", [](Screen& s) { s.clear_to_line_end(); }, "\x1b[K"},
       {"set_attributes(37)", [](Screen& s) { s.set_attributes(37); }, "\x1b[37m"},
-      {"set_attributes([4,37])", [](Screen& s) { s.set_attributes({4, 37}); }, "\x1b[4;37m"},
+      {"set_attributes([4,37])",
+       [](Screen& s) {
+         s.set_attributes({4, 37});
+       },
+       "\x1b[4;37m"},
       {"set_attributes([])", [](Screen& s) { s.set_attributes({}); }, "\x1b[m"},
       {"put_code(7)", [](Screen& s) { s.put_code(7); }, "\x07"},
       {"put_code(0x81A6)", [](Screen& s) { s.put_code(0x81A6); }, "\x81\xA6"},

@@ -3,6 +3,7 @@
 #include "console/signals.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -16,8 +17,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "console/program_exit.h"
 #include "support/pseudo_terminal.h"
@@ -68,7 +67,9 @@ std::string describe(int status) {
   if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
   return "status " + std::to_string(status);
 }
-std::string exited_with(int code) { return "exit code " + std::to_string(code); }
+std::string exited_with(int code) {
+  return "exit code " + std::to_string(code);
+}
 std::string killed_by(int signal_number) {
   return std::string("killed by ") + strsignal(signal_number);
 }
@@ -79,11 +80,11 @@ TEST(Signals, EveryEndRestoresTheTerminal) {
   struct Case {
     const char* name;
     const char* mode;
-    std::string typed;      // typed at the terminal, if anything
-    bool then_ctrl_c;       // then, once the typed keys are echoed, Ctrl+C typed
-    int signal_number;      // then sent to the probe, if not 0
-    std::string ending;     // describe() of its wait status
-    std::string output;     // everything it wrote after READY
+    std::string typed;   // typed at the terminal, if anything
+    bool then_ctrl_c;    // then, once the typed keys are echoed, Ctrl+C typed
+    int signal_number;   // then sent to the probe, if not 0
+    std::string ending;  // describe() of its wait status
+    std::string output;  // everything it wrote after READY
   };
   const Case cases[] = {
       {"Ctrl+C typed", "lines", "", true, 0, exited_with(0), "^C"},
@@ -92,10 +93,9 @@ TEST(Signals, EveryEndRestoresTheTerminal) {
       {"SIGTERM", "lines", "", false, SIGTERM, killed_by(SIGTERM), ""},
       {"SIGHUP", "lines", "", false, SIGHUP, killed_by(SIGHUP), ""},
       {"SIGQUIT sent", "lines", "", false, SIGQUIT, killed_by(SIGQUIT), ""},
-      {"Ctrl+D on an empty line", "lines", "up.\r\x04", false, 0, exited_with(0),
-       "up.\r[up.]\r\n"},
-      {"Ctrl+Z and Ctrl+\\ are plain keys", "lines", "a\x1c\x1a\r\x04", false, 0,
-       exited_with(0), "a\r[a\x1a]\r\n"},
+      {"Ctrl+D on an empty line", "lines", "up.\r\x04", false, 0, exited_with(0), "up.\r[up.]\r\n"},
+      {"Ctrl+Z and Ctrl+\\ are plain keys", "lines", "a\x1c\x1a\r\x04", false, 0, exited_with(0),
+       "a\r[a\x1a]\r\n"},
       {"abort", "abort", "x\r", false, 0, killed_by(SIGABRT), "x\r[x]\r\n"},
       {"segmentation fault", "segv", "x\r", false, 0, killed_by(SIGSEGV), "x\r[x]\r\n"},
   };

@@ -8,8 +8,8 @@
 
 #include "console/char_class.h"
 #include "console/screen.h"
-#include "support/scripted_input.h"
 #include "support/recording_output.h"
+#include "support/scripted_input.h"
 
 namespace bpconsult {
 namespace {
@@ -48,7 +48,8 @@ std::string canonical(const Term& term, std::uint32_t first_variable) {
         if (i > 0) text += ',';
         text += canonical(term.args()[i], first_variable);
       }
-      if (list && !term.tail().is_empty_list()) text += "|" + canonical(term.tail(), first_variable);
+      if (list && !term.tail().is_empty_list())
+        text += "|" + canonical(term.tail(), first_variable);
       return text + (list ? "]" : ")");
     }
   }
@@ -156,30 +157,14 @@ TEST(TermParser, Operators) {
 // when the error lies past the last token).
 TEST(TermParser, Errors) {
   const Case cases[] = {
-      {".", "ERR 1 at 0"},
-      {"up).", "ERR 1 at 1"},
-      {"up down.", "ERR 1 at 1"},
-      {"a = b = c.", "ERR 1 at 3"},
-      {"f(a b).", "ERR 1 at 2"},
-      {"f(a.", "ERR 1 at 2"},
-      {"f(a :- b).", "ERR 1 at 2"},
-      {"a + .", "ERR 1 at 2"},
-      {"X(a).", "ERR 1 at 1"},
-      {"[a b].", "ERR 3 at 2"},
-      {"[a|b c].", "ERR 3 at 4"},
-      {"[a.", "ERR 3 at 2"},
-      {"[!a b!].", "ERR 5 at 2"},
-      {"[!a.", "ERR 5 at 2"},
-      {").", "ERR 6 at 0"},
-      {",a.", "ERR 6 at 0"},
-      {"f(|).", "ERR 6 at 1"},
-      {"!].", "ERR 6 at 0"},
-      {"f(:- a).", "ERR 7 at 1"},
-      {"[?- a].", "ERR 7 at 1"},
-      {"{a.", "ERR 8 at 2"},
-      {"{a)}.", "ERR 8 at 2"},
-      {"(up.", "ERR 9 at 2"},
-      {"(a|b).", "ERR 9 at 2"},
+      {".", "ERR 1 at 0"},          {"up).", "ERR 1 at 1"},     {"up down.", "ERR 1 at 1"},
+      {"a = b = c.", "ERR 1 at 3"}, {"f(a b).", "ERR 1 at 2"},  {"f(a.", "ERR 1 at 2"},
+      {"f(a :- b).", "ERR 1 at 2"}, {"a + .", "ERR 1 at 2"},    {"X(a).", "ERR 1 at 1"},
+      {"[a b].", "ERR 3 at 2"},     {"[a|b c].", "ERR 3 at 4"}, {"[a.", "ERR 3 at 2"},
+      {"[!a b!].", "ERR 5 at 2"},   {"[!a.", "ERR 5 at 2"},     {").", "ERR 6 at 0"},
+      {",a.", "ERR 6 at 0"},        {"f(|).", "ERR 6 at 1"},    {"!].", "ERR 6 at 0"},
+      {"f(:- a).", "ERR 7 at 1"},   {"[?- a].", "ERR 7 at 1"},  {"{a.", "ERR 8 at 2"},
+      {"{a)}.", "ERR 8 at 2"},      {"(up.", "ERR 9 at 2"},     {"(a|b).", "ERR 9 at 2"},
   };
   for (const Case& c : cases) check(c);
 }

@@ -5,8 +5,12 @@
 namespace bpconsult {
 namespace {
 
-Term w(const char* name) { return Term::word(name); }
-Term minus(Term a, Term b) { return Term::compound("-", {std::move(a), std::move(b)}); }
+Term w(const char* name) {
+  return Term::word(name);
+}
+Term minus(Term a, Term b) {
+  return Term::compound("-", {std::move(a), std::move(b)});
+}
 // An argument list of one, moved in (an initializer list would copy).
 std::vector<Term> one(Term t) {
   std::vector<Term> args;

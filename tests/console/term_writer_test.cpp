@@ -5,8 +5,12 @@
 namespace bpconsult {
 namespace {
 
-Term w(const char* name) { return Term::word(name); }
-Term c(const char* functor, std::vector<Term> args) { return Term::compound(functor, std::move(args)); }
+Term w(const char* name) {
+  return Term::word(name);
+}
+Term c(const char* functor, std::vector<Term> args) {
+  return Term::compound(functor, std::move(args));
+}
 
 // The text form of each kind of term, with the priorities that call for parentheses.
 TEST(TermWriter, TextForms) {
@@ -36,8 +40,7 @@ TEST(TermWriter, TextForms) {
       {"operator name with three args", c("-", {w("a"), w("b"), w("c")}), "-(a,b,c)"},
       {"yfx left nests without parentheses", c("-", {c("-", {w("a"), w("b")}), w("c")}),
        "a - b - c"},
-      {"yfx right needs parentheses", c("-", {w("a"), c("-", {w("b"), w("c")})}),
-       "a - (b - c)"},
+      {"yfx right needs parentheses", c("-", {w("a"), c("-", {w("b"), w("c")})}), "a - (b - c)"},
       {"lower priority inside", c("*", {c("+", {w("a"), w("b")}), w("c")}), "(a + b) * c"},
       {"higher priority inside", c("+", {c("*", {w("a"), w("b")}), w("c")}), "a * b + c"},
       {"xfx both sides", c("=", {c("=", {w("a"), w("b")}), w("c")}), "(a = b) = c"},

@@ -1,5 +1,6 @@
 #include "console/terminal_input.h"
 
+#include <gtest/gtest.h>
 #include <termios.h>
 
 #include <chrono>
@@ -7,8 +8,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "console/key_decoder.h"
 #include "console/output_device.h"
@@ -116,7 +115,10 @@ TEST_F(TerminalInputTest, LineEditing) {
       {"plain line", "up.\r", "up.", "up.\r"},
       {"LF ends a line too", "up.\n", "up.", "up.\r"},
       {"empty line", "\r", "", "\r"},
-      {"Delete erases a byte", "ab\x7f" "c\r", "ac", "ab\b \bc\r"},
+      {"Delete erases a byte",
+       "ab\x7f"
+       "c\r",
+       "ac", "ab\b \bc\r"},
       {"Backspace erases a byte", "ab\x08\r", "a", "ab\b \b\r"},
       {"Backspace erases a double-byte character whole", "a\x82\xa0\x08\r", "a",
        "a\x82\xa0\b\b  \b\b\r"},
@@ -127,8 +129,14 @@ TEST_F(TerminalInputTest, LineEditing) {
       {"arrow keys are not inserted", "x\x1b[Ay\x1b[D\x1bOB.\r", "xy.", "xy.\r"},
       {"Ctrl+Z is kept without echo", "a\x1a\r", "a\x1a", "a\r"},
       {"erasing Ctrl+Z moves no column", "a\x1a\x7f\r", "a", "a\r"},
-      {"Ctrl+D inside a line is ignored", "a\x04" "b\r", "ab", "ab\r"},
-      {"other control keys are ignored", "a\x01\x09\x1b" "b\r", "ab", "ab\r"},
+      {"Ctrl+D inside a line is ignored",
+       "a\x04"
+       "b\r",
+       "ab", "ab\r"},
+      {"other control keys are ignored",
+       "a\x01\x09\x1b"
+       "b\r",
+       "ab", "ab\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,15 +155,27 @@ TEST_F(TerminalInputTest, LineHoldsAtMost124Bytes) {
   EXPECT_EQ(pty_.read_output(), full + "\a\r");
 
   const std::string almost(123, 'a');
-  ASSERT_NO_FATAL_FAILURE(pty_.type(almost + "\x82\xa0" "b" "\x1a" "\x7f" "\r"));
+  ASSERT_NO_FATAL_FAILURE(pty_.type(almost + "\x82\xa0"
+                                             "b"
+                                             "\x1a"
+                                             "\x7f"
+                                             "\r"));
   EXPECT_EQ(input_->read_line(), almost);
-  EXPECT_EQ(pty_.read_output(), almost + "\a" "b" "\a" "\b \b" "\r");
+  EXPECT_EQ(pty_.read_output(), almost +
+                                    "\a"
+                                    "b"
+                                    "\a"
+                                    "\b \b"
+                                    "\r");
 }
 
 // Ctrl+D on an empty line, and at a key prompt, is the end of input; the keys after it
 // are still there for whoever reads next.
 TEST_F(TerminalInputTest, CtrlDOnAnEmptyLineEndsInput) {
-  ASSERT_NO_FATAL_FAILURE(pty_.type("\x04" "\x04" "k"));
+  ASSERT_NO_FATAL_FAILURE(
+      pty_.type("\x04"
+                "\x04"
+                "k"));
   EXPECT_EQ(input_->read_line(), std::nullopt);
   EXPECT_EQ(input_->read_key(), std::nullopt);
   EXPECT_EQ(input_->read_key(), 'k');
@@ -175,9 +195,15 @@ TEST_F(TerminalInputTest, HangUpEndsInput) {
 
 // A key read_key left half delivered begins the next line.
 TEST_F(TerminalInputTest, RestOfACharacterBeginsTheLine) {
-  ASSERT_NO_FATAL_FAILURE(pty_.type("\x82\xa0" "b\r" "\x1b[C" "c\r"));
+  ASSERT_NO_FATAL_FAILURE(
+      pty_.type("\x82\xa0"
+                "b\r"
+                "\x1b[C"
+                "c\r"));
   EXPECT_EQ(input_->read_key(), 0x82);
-  EXPECT_EQ(input_->read_line(), "\xa0" "b");
+  EXPECT_EQ(input_->read_line(),
+            "\xa0"
+            "b");
   EXPECT_EQ(input_->read_key(), 0x1b);
   EXPECT_EQ(input_->read_line(), "c");
 }
@@ -203,9 +229,18 @@ TEST_F(Utf8TerminalInputTest, CharactersBecomeShiftJis) {
       {"full-width tilde", "\xef\xbd\x9e\r", "\x81\x60", "\x81\x60\r"},
       {"half-width katakana", "\xef\xbd\xb1\r", "\xb1", "\xb1\r"},
       {"erased whole", "a\xe3\x81\x82\x7f\r", "a", "a\x82\xa0\b\b  \b\b\r"},
-      {"no Shift-JIS form", "a\xf0\x9f\x98\x80" "b\r", "ab", "a\ab\r"},
-      {"malformed, the next key kept", "\xe3\x81" "b\r", "b", "\ab\r"},
-      {"stray continuation byte", "\x81" "c\r", "c", "\ac\r"},
+      {"no Shift-JIS form",
+       "a\xf0\x9f\x98\x80"
+       "b\r",
+       "ab", "a\ab\r"},
+      {"malformed, the next key kept",
+       "\xe3\x81"
+       "b\r",
+       "b", "\ab\r"},
+      {"stray continuation byte",
+       "\x81"
+       "c\r",
+       "c", "\ac\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,13 +1,12 @@
 #include "console/terminal_mode.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "console/program_exit.h"
 #include "support/pseudo_terminal.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "support/scripted_input.h"
 #include "support/recording_output.h"
+#include "support/scripted_input.h"
 
 namespace bpconsult {
 namespace {

@@ -2,6 +2,7 @@
 // the check shows its message at all.
 #include "console/window_size.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,8 +11,6 @@
 #include <chrono>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "console/console_words.h"
 #include "console/key_decoder.h"

@@ -35,8 +35,7 @@ class WindowSizeTmuxTest : public ::testing::Test {
                        std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string shown = screen();
-    while (shown.find(wanted) == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (shown.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       shown = screen();
     }

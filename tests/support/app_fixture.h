@@ -33,7 +33,9 @@ class AppConsole {
 };
 
 // The Shift-JIS text of a word, for expectations.
-inline std::string word(Word w) { return std::string(text(w)); }
+inline std::string word(Word w) {
+  return std::string(text(w));
+}
 
 // The number of times a byte string occurs in another.
 inline int occurrences(std::string_view haystack, std::string_view needle) {

@@ -10,7 +10,9 @@
 
 namespace bpconsult::testing {
 
-std::string program_path() { return BPCONSULT_EXE; }
+std::string program_path() {
+  return BPCONSULT_EXE;
+}
 
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
   int in_pipe[2], out_pipe[2], err_pipe[2];

@@ -3,6 +3,7 @@
 // developer's own terminal is never touched.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -13,8 +14,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "console/terminal_mode.h"
 

@@ -15,9 +15,7 @@ class RecordingOutput : public OutputDevice {
     bytes_ += bytes;
     events_.emplace_back(bytes);
   }
-  void pause(int steps) override {
-    events_.push_back("<pause " + std::to_string(steps) + ">");
-  }
+  void pause(int steps) override { events_.push_back("<pause " + std::to_string(steps) + ">"); }
 
   // Everything written, as one byte string.
   const std::string& bytes() const { return bytes_; }

@@ -154,8 +154,8 @@ CellAttr apply_sgr(CellAttr attr, const std::vector<int>& parameters) {
 }
 
 std::string describe(const CellAttr& attr) {
-  static const char* const kFlagNames[] = {"",      "bold",    "dim",    "italic", "underline",
-                                           "blink", "blink2",  "reverse", "hidden", "crossed"};
+  static const char* const kFlagNames[] = {"",      "bold",   "dim",     "italic", "underline",
+                                           "blink", "blink2", "reverse", "hidden", "crossed"};
   std::string text;
   auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
   if (attr.foreground >= 0) add("fg " + std::to_string(attr.foreground + 30));
@@ -205,8 +205,8 @@ bool same_screen(const TerminalScreen& expected, const TerminalScreen& shown,
       }
     }
   }
-  const bool cursor_same = expected.cursor_row == shown.cursor_row &&
-                           expected.cursor_column == shown.cursor_column;
+  const bool cursor_same =
+      expected.cursor_row == shown.cursor_row && expected.cursor_column == shown.cursor_column;
   if (count == 0 && cursor_same) return true;
   if (differences != nullptr) {
     std::string text;
@@ -280,8 +280,8 @@ std::string TmuxSession::start(const std::string& pane_command, bool wide_ambigu
   if (dir_.empty()) return "no temporary directory";
   wide_ = wide_ambiguous;
 
-  std::vector<std::string> command = {"/usr/bin/env", "-u", "TMUX", "-u", "LD_PRELOAD",
-                                      "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+  std::vector<std::string> command = {"/usr/bin/env", "-u",           "TMUX",          "-u",
+                                      "LD_PRELOAD",   "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
   if (wide_ambiguous) {
     const std::string compiler = find_in_path("cc");
     if (compiler.empty()) return "no C compiler for the wide wcwidth shim";
@@ -290,16 +290,18 @@ std::string TmuxSession::start(const std::string& pane_command, bool wide_ambigu
     std::ofstream(source) << kWideShim;
     ProcessResult built =
         run_process({compiler, "-shared", "-fPIC", "-o", library, source, "-ldl"}, {});
-    if (!built.exited || built.exit_code != 0) return "the wcwidth shim did not build: " + built.err;
+    if (!built.exited || built.exit_code != 0)
+      return "the wcwidth shim did not build: " + built.err;
     command.push_back("LD_PRELOAD=" + library);
   }
   // The pane never gets the shim: the program under test may be built with a sanitizer that
   // must come first among the libraries.
   for (const std::string& part :
-       {find_in_path("tmux"), std::string("-S"), socket_, std::string("-f"), std::string("/dev/null"),
-        std::string("new-session"), std::string("-d"), std::string("-x"), std::to_string(columns),
-        std::string("-y"), std::to_string(rows), std::string("-s"), std::string("test"),
-        std::string("-c"), dir_, "exec /usr/bin/env -u LD_PRELOAD " + pane_command}) {
+       {find_in_path("tmux"), std::string("-S"), socket_, std::string("-f"),
+        std::string("/dev/null"), std::string("new-session"), std::string("-d"), std::string("-x"),
+        std::to_string(columns), std::string("-y"), std::to_string(rows), std::string("-s"),
+        std::string("test"), std::string("-c"), dir_,
+        "exec /usr/bin/env -u LD_PRELOAD " + pane_command}) {
     command.push_back(part);
   }
   ProcessResult started = run_process(command, {});
@@ -325,8 +327,9 @@ void TmuxSession::send_key(std::string_view name) const {
 }
 
 TerminalScreen TmuxSession::capture() const {
-  const std::string output = tmux({"capture-pane", "-p", "-e", "-N", "-t", "test", ";", "display-message",
-                                   "-p", "-t", "test", "#{cursor_x} #{cursor_y}"});
+  const std::string output =
+      tmux({"capture-pane", "-p", "-e", "-N", "-t", "test", ";", "display-message", "-p", "-t",
+            "test", "#{cursor_x} #{cursor_y}"});
   std::vector<std::string> lines;
   std::istringstream stream(output);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);

@@ -14,7 +14,7 @@ namespace bpconsult::testing {
 struct CellAttr {
   int foreground = -1;  // -1 the default colour; 0 to 7 for SGR 30 to 37, 8 to 15 for 90 to 97
   int background = -1;
-  unsigned flags = 0;   // bit n for SGR n, 1 (bold) to 9 (crossed out)
+  unsigned flags = 0;  // bit n for SGR n, 1 (bold) to 9 (crossed out)
 
   bool underline() const { return (flags & (1u << 4)) != 0; }
   bool blink() const { return (flags & (1u << 5)) != 0; }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/vocabulary.h"
+#include "console/encoding.h"
 #include "console/program_exit.h"
 #include "embedded/page_c1.h"
 #include "embedded/page_c2.h"
@@ -23,23 +24,9 @@ struct PlacedText {
   Word text;
 };
 
-constexpr bool is_lead_byte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// Screen columns of a Shift-JIS text: two for a double-byte character, one for any other byte.
-int columns(std::string_view text) {
-  int count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (is_lead_byte(static_cast<unsigned char>(text[i]))) {
-      ++i;
-      count += 2;
-    } else {
-      count += 1;
-    }
-  }
-  return count;
-}
+// Screen columns of a Shift-JIS text: a double-byte character takes two and any other byte
+// one, so a text is as many columns wide as it has bytes.
+int columns(std::string_view text) { return static_cast<int>(text.size()); }
 
 // Where the cursor stands after a page written from the top-left corner: right after its last
 // line, the prompt, which has no line end of its own.

@@ -11,6 +11,7 @@
 
 #include "console/console_words.h"
 #include "console/encoding.h"
+#include "console/output_device.h"
 #include "console/output_selection.h"
 
 namespace bpconsult {
@@ -19,15 +20,6 @@ namespace {
 constexpr std::size_t kMaxActions = 8;
 std::array<std::atomic<RestoreAction>, kMaxActions> actions{};
 std::atomic<std::size_t> action_count{0};
-
-void write_to_stderr(std::string_view bytes) noexcept {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // nowhere left to report to
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 }  // namespace
 
@@ -96,7 +88,7 @@ void fail_with_os_error(int errno_value) {
     converter.finish(converted);
     message = std::move(converted);
   }
-  write_to_stderr(message);
+  (void)write_all(STDERR_FILENO, message);  // nowhere left to report a failure to
   std::exit(kExitCodeOnError);
 }
 

@@ -26,7 +26,9 @@ struct PlacedText {
 
 // Screen columns of a Shift-JIS text: a double-byte character takes two and any other byte
 // one, so a text is as many columns wide as it has bytes.
-int columns(std::string_view text) { return static_cast<int>(text.size()); }
+int columns(std::string_view text) {
+  return static_cast<int>(text.size());
+}
 
 // Where the cursor stands after a page written from the top-left corner: right after its last
 // line, the prompt, which has no line end of its own.

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/answer_reader.h"
-#include "console/input_device.h"
-#include "console/output_device.h"
-#include "console/screen.h"
+#include "console/reader/answer_reader.h"
+#include "console/reader/input_device.h"
+#include "console/screen/output_device.h"
+#include "console/screen/screen.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 
 #include <memory>
 
-#include "app/console.h"
+#include "app/console_access.h"
 #include "app/menu.h"
-#include "console/answer_reader.h"
-#include "console/key_decoder.h"
-#include "console/output_selection.h"
-#include "console/screen.h"
-#include "console/signals.h"
-#include "console/stream_input.h"
-#include "console/terminal_input.h"
-#include "console/terminal_mode.h"
-#include "console/window_size.h"
+#include "console/reader/answer_reader.h"
+#include "console/screen/screen.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/output_selection.h"
+#include "console/terminal/signals.h"
+#include "console/terminal/stream_input.h"
+#include "console/terminal/terminal_input.h"
+#include "console/terminal/terminal_mode.h"
+#include "console/terminal/window_size.h"
 
 int main() {
   using namespace bpconsult;

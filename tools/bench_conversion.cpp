@@ -18,12 +18,12 @@
 #include <memory>
 #include <string_view>
 
-#include "app/console.h"
+#include "app/console_access.h"
 #include "app/menu.h"
-#include "console/answer_reader.h"
-#include "console/screen.h"
-#include "console/stream_input.h"
-#include "console/terminal_output.h"
+#include "console/reader/answer_reader.h"
+#include "console/screen/screen.h"
+#include "console/terminal/stream_input.h"
+#include "console/terminal/terminal_output.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/console/ambiguous_width_table.cpp: the CP932 double-byte characters that a
+"""Writes src/console/terminal/ambiguous_width_table.cpp: the CP932 double-byte characters that a
 terminal may draw one column wide.
 
 Every pair (lead 81-9F or E0-FC, trail 40-7E or 80-FC) is decoded with glibc's iconv from
@@ -82,7 +82,7 @@ def main():
         "",
         "#include <iterator>",
         "",
-        '#include "console/encoding.h"',
+        '#include "console/terminal/encoding.h"',
         "",
         "namespace bpconsult::detail {",
         "",

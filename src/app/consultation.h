@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "app/console.h"
+#include "app/console_access.h"
 #include "app/knowledge.h"
 
 namespace bpconsult {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/vocabulary.h"
-#include "console/term.h"
+#include "console/term/term.h"
 
 namespace bpconsult {
 

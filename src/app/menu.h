@@ -1,7 +1,7 @@
 // Start-up, the title screen, the return prompt and the main menu.
 #pragma once
 
-#include "app/console.h"
+#include "app/console_access.h"
 
 namespace bpconsult {
 

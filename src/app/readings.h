@@ -1,7 +1,7 @@
 // The reference readings and the exit screen.
 #pragma once
 
-#include "app/console.h"
+#include "app/console_access.h"
 #include "app/screen_routines.h"
 
 namespace bpconsult {

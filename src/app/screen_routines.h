@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "console/screen.h"
-#include "console/text_attr.h"
+#include "console/screen/screen.h"
+#include "console/screen/text_attr.h"
 
 namespace bpconsult {
 

@@ -1,6 +1,6 @@
 #include "app/vocabulary.h"
 
-#include "console/word_database.h"
+#include "console/words/word_database.h"
 #include "embedded/words_consultation.h"
 #include "embedded/words_knowledge.h"
 #include "embedded/words_menu.h"

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/term.h"
+#include "console/term/term.h"
 
 namespace bpconsult {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/screen_routines.h"
-#include "console/term_writer.h"
+#include "console/term/term_writer.h"
 #include "support/app_fixture.h"
 
 namespace bpconsult {

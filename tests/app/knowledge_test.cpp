@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/term_writer.h"
+#include "console/term/term_writer.h"
 
 namespace bpconsult {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "app/consultation.h"
 #include "app/knowledge.h"
-#include "console/encoding.h"
-#include "console/term_writer.h"
+#include "console/term/term_writer.h"
+#include "console/terminal/encoding.h"
 
 namespace bpconsult {
 namespace {

@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/output_device.h"
-#include "console/program_exit.h"
-#include "console/signals.h"
-#include "console/terminal_input.h"
-#include "console/terminal_mode.h"
+#include "console/screen/output_device.h"
+#include "console/terminal/program_exit.h"
+#include "console/terminal/signals.h"
+#include "console/terminal/terminal_input.h"
+#include "console/terminal/terminal_mode.h"
 
 int main(int argc, char** argv) {
   using namespace bpconsult;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/console.h"
+#include "app/console_access.h"
 #include "app/vocabulary.h"
 #include "support/console_model.h"
 #include "support/recording_output.h"

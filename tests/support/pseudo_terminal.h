@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal_mode.h"
+#include "console/terminal/terminal_mode.h"
 
 namespace bpconsult::testing {
 

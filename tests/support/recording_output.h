@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/output_device.h"
+#include "console/screen/output_device.h"
 
 namespace bpconsult::testing {
 

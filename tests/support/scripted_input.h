@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/input_device.h"
+#include "console/reader/input_device.h"
 
 namespace bpconsult::testing {
 

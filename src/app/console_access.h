@@ -1,0 +1,18 @@
+// What every screen of the application works with: the output primitives and the reader.
+#pragma once
+
+#include "console/reader/answer_reader.h"
+#include "console/screen/screen.h"
+
+namespace bpconsult {
+
+struct Console {
+  Screen& screen;
+  AnswerReader& reader;
+};
+
+// The key codes that the application waits for.
+inline constexpr int kReturnKey = 13;
+inline constexpr int kEscape = 27;
+
+}  // namespace bpconsult

@@ -1,0 +1,47 @@
+// All keyboard input of the program: single keys, and answers typed in the answer syntax
+// and ended by a period. Syntax errors are reported here and the answer is read again, so
+// callers never see them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "console/reader/input_device.h"
+#include "console/reader/line_buffer.h"
+#include "console/screen/screen.h"
+#include "console/term/operators.h"
+#include "console/term/term.h"
+
+namespace bpconsult {
+
+class AnswerReader {
+ public:
+  // One reader serves the whole run: its line buffer carries characters left over by one
+  // read to the next.
+  AnswerReader(InputDevice& device, Screen& screen,
+               const OperatorTable& operators = OperatorTable::standard());
+
+  // The next character code, 0 to 255: the next buffered character if there is one (the CR
+  // 13 and LF 10 of a buffered line included), else one key from the device. At the real end
+  // of input the program ends with exit code 0.
+  int read_key();
+
+  // One value ended by the end token. end_of_file when Ctrl+Z is the first input of the
+  // answer (the layout after it goes with it, as after an end token); a Ctrl+Z after some
+  // tokens ends the answer. At the real end of input the program ends with exit code 0,
+  // even in the middle of an answer.
+  Term read_answer();
+
+  // The same two, with the real end of input reported as nothing.
+  std::optional<int> try_read_key();
+  std::optional<Term> try_read_answer();
+
+ private:
+  LineBuffer buffer_;
+  Screen& screen_;
+  const OperatorTable& operators_;
+  InputDevice& device_;
+  std::uint32_t next_variable_ = 0;
+};
+
+}  // namespace bpconsult

@@ -1,0 +1,47 @@
+#include "console/screen/output_device.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/terminal/program_exit.h"
+
+namespace bpconsult {
+
+int write_all(int fd, std::string_view bytes) noexcept {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+void sleep_for(std::chrono::nanoseconds duration) noexcept {
+  if (duration.count() <= 0) return;
+  timespec request{static_cast<time_t>(duration.count() / 1'000'000'000),
+                   static_cast<long>(duration.count() % 1'000'000'000)};
+  timespec remaining{};
+  while (::nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+}
+
+FdOutput FdOutput::for_stdout() {
+  bool terminal = ::isatty(STDOUT_FILENO) == 1;
+  return FdOutput(STDOUT_FILENO,
+                  terminal ? kPauseStepOnTerminal : std::chrono::microseconds::zero());
+}
+
+void FdOutput::write(std::string_view bytes) {
+  if (int error = write_all(fd_, bytes); error != 0) fail_with_os_error(error);
+}
+
+void FdOutput::pause(int steps) {
+  if (steps > 0) sleep_for(steps * step_);
+}
+
+}  // namespace bpconsult

@@ -1,0 +1,93 @@
+#include "console/screen/screen.h"
+
+#include <string>
+
+#include "console/term/term_writer.h"
+
+namespace bpconsult {
+namespace {
+
+constexpr std::string_view kCsi = "\x1b[";
+
+// ESC [ n <final>, leaving the count out when it is 1.
+std::string cursor_motion(int n, char final_byte) {
+  std::string bytes(kCsi);
+  if (n != 1) bytes += std::to_string(n);
+  bytes += final_byte;
+  return bytes;
+}
+
+}  // namespace
+
+void Screen::clear() {
+  device_.write("\x1b[2J");
+}
+
+void Screen::move_to(int row, int column) {
+  std::string bytes(kCsi);
+  if (row != 0 || column != 0) {
+    bytes += std::to_string(row);
+    bytes += ';';
+    bytes += std::to_string(column);
+  }
+  bytes += 'H';
+  device_.write(bytes);
+}
+
+void Screen::move_down(int n) {
+  device_.write(cursor_motion(n, 'B'));
+}
+
+void Screen::move_left(int n) {
+  device_.write(cursor_motion(n, 'D'));
+}
+
+void Screen::clear_to_line_end() {
+  device_.write("\x1b[K");
+}
+
+void Screen::set_attributes(const TextAttr& attributes) {
+  std::string bytes(kCsi);
+  bool first = true;
+  for (int code : attributes.codes()) {
+    if (!first) bytes += ';';
+    first = false;
+    bytes += std::to_string(code);
+  }
+  bytes += 'm';
+  device_.write(bytes);
+}
+
+void Screen::write_term(const Term& term) {
+  device_.write(term_text(term, operators_));
+}
+
+void Screen::write_text(std::string_view bytes) {
+  device_.write(bytes);
+}
+
+bool Screen::put_code(int code) {
+  if (code < 0 || code > 0xFFFF) return false;
+  std::string bytes;
+  if (code > 0xFF) bytes += static_cast<char>(code >> 8);
+  bytes += static_cast<char>(code & 0xFF);
+  device_.write(bytes);
+  return true;
+}
+
+void Screen::new_line() {
+  device_.write("\r\n");
+}
+
+bool Screen::spaces(int n) {
+  if (n < 0) return false;
+  if (n > 0) device_.write(std::string(static_cast<std::size_t>(n), ' '));
+  return true;
+}
+
+std::optional<std::vector<std::uint8_t>> Screen::text_to_bytes(const Term& text) {
+  if (text.kind() != TermKind::kWord && text.kind() != TermKind::kString) return std::nullopt;
+  return std::vector<std::uint8_t>(text.text().begin(), text.text().end());
+}
+
+}  // namespace bpconsult

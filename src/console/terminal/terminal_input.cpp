@@ -1,0 +1,255 @@
+#include "console/terminal/terminal_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/terminal/program_exit.h"
+
+namespace bpconsult {
+namespace {
+
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint8_t kCtrlD = 0x04;
+constexpr std::uint8_t kCtrlZ = 0x1A;
+constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::uint8_t kDelete = 0x7F;
+constexpr std::uint8_t kReturn = 0x0D;
+constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr std::string_view kBell = "\a";
+
+// An escape sequence longer than this is cut off; its remaining bytes become keys.
+constexpr std::size_t kMaxEscapeSequence = 32;
+
+// Backspaces over the columns, blanks them, and steps back again.
+std::string erase_columns(int columns) {
+  std::string bytes;
+  bytes.append(columns, '\b');
+  bytes.append(columns, ' ');
+  bytes.append(columns, '\b');
+  return bytes;
+}
+
+}  // namespace
+
+TerminalInput::TerminalInput(int fd, OutputDevice& echo, KeyDecoder* decoder)
+    : fd_(fd), echo_(echo), decoder_(decoder != nullptr ? *decoder : shift_jis_keys_) {}
+
+std::optional<std::uint8_t> TerminalInput::read_key() {
+  if (!key_rest_.empty()) {
+    std::uint8_t byte = key_rest_.front();
+    key_rest_.pop_front();
+    return byte;
+  }
+  for (;;) {
+    Key key = next_key();
+    switch (key.kind) {
+      case KeyKind::end:
+        return std::nullopt;
+      case KeyKind::refused:
+        echo_.write(kBell);
+        continue;
+      case KeyKind::character:
+        echo_.write(key.bytes);
+        break;
+      case KeyKind::control:
+        if (key.bytes[0] == kCtrlD) return std::nullopt;
+        if (key.bytes[0] == kReturn) echo_.write("\r");
+        break;
+      case KeyKind::escape_sequence:
+        break;
+    }
+    key_rest_.assign(key.bytes.begin() + 1, key.bytes.end());
+    key_rest_is_character_ = key.kind == KeyKind::character;
+    return static_cast<std::uint8_t>(key.bytes[0]);
+  }
+}
+
+std::optional<std::string> TerminalInput::read_line() {
+  std::string line;
+  std::vector<LineChar> chars;
+  // The undelivered bytes of a character that read_key echoed begin the line; those of an
+  // escape sequence are dropped, as the editor drops every escape sequence.
+  if (key_rest_is_character_) {
+    for (std::uint8_t byte : key_rest_) {
+      line.push_back(static_cast<char>(byte));
+      chars.push_back({1, 1});
+    }
+  }
+  key_rest_.clear();
+  for (;;) {
+    Key key = next_key();
+    switch (key.kind) {
+      case KeyKind::end:
+        return std::nullopt;
+      case KeyKind::refused:
+        echo_.write(kBell);
+        break;
+      case KeyKind::escape_sequence:
+        break;
+      case KeyKind::character:
+        if (line.size() + key.bytes.size() > kMaxLineBytes) {
+          echo_.write(kBell);
+          break;
+        }
+        line += key.bytes;
+        chars.push_back({static_cast<std::uint8_t>(key.bytes.size()),
+                         static_cast<std::uint8_t>(key.bytes.size())});
+        echo_.write(key.bytes);
+        break;
+      case KeyKind::control:
+        switch (static_cast<std::uint8_t>(key.bytes[0])) {
+          case kReturn:
+          case kLineFeed:
+            echo_.write("\r");  // the reader writes the LF itself
+            return line;
+          case kBackspace:
+          case kDelete:
+            if (!chars.empty()) {
+              LineChar last = chars.back();
+              chars.pop_back();
+              line.resize(line.size() - last.bytes);
+              if (last.columns > 0) echo_.write(erase_columns(last.columns));
+            }
+            break;
+          case kCtrlD:
+            if (line.empty()) return std::nullopt;
+            break;
+          case kCtrlZ:
+            // Kept for the tokenizer, which reads it as the end of input. It takes no
+            // column, so it is not echoed.
+            if (line.size() + 1 > kMaxLineBytes) {
+              echo_.write(kBell);
+            } else {
+              line.push_back(static_cast<char>(kCtrlZ));
+              chars.push_back({1, 0});
+            }
+            break;
+          default:
+            break;  // other control keys, and ESC on its own, do nothing here
+        }
+        break;
+    }
+  }
+}
+
+TerminalInput::Key TerminalInput::next_key() {
+  std::optional<std::uint8_t> first = next_byte();
+  if (!first) return {KeyKind::end, {}};
+  std::string bytes(1, static_cast<char>(*first));
+  if (*first == kEscape) {
+    read_escape_sequence(bytes);
+    return {bytes.size() == 1 ? KeyKind::control : KeyKind::escape_sequence, bytes};
+  }
+  if (*first < 0x20 || *first == kDelete) return {KeyKind::control, bytes};
+  if (*first < 0x80) return {KeyKind::character, bytes};
+  // The bytes of one character arrive together; one that stops short is refused.
+  int length = decoder_.length_of(*first);
+  for (int i = 1; i < length; ++i) {
+    std::optional<std::uint8_t> next = next_byte_within(kEscapeSequenceWait);
+    if (!next) return {KeyKind::refused, {}};
+    if (!decoder_.continues(*next)) {
+      put_back(*next);
+      return {KeyKind::refused, {}};
+    }
+    bytes.push_back(static_cast<char>(*next));
+  }
+  std::optional<std::string> converted = decoder_.to_shift_jis(bytes);
+  if (!converted) return {KeyKind::refused, {}};
+  return {KeyKind::character, *converted};
+}
+
+// Takes the rest of a sequence that began with ESC: "ESC [" parameters and intermediates up
+// to a final byte (arrows, function keys, Home, End...), or "ESC O" and one byte (arrows
+// and function keys in the other cursor-key mode). ESC followed by anything else, or by
+// nothing within the wait, is the ESC key alone; the byte after it stays a key of its own.
+void TerminalInput::read_escape_sequence(std::string& bytes) {
+  std::optional<std::uint8_t> second = next_byte_within(kEscapeSequenceWait);
+  if (!second) return;
+  if (*second != '[' && *second != 'O') {
+    put_back(*second);
+    return;
+  }
+  bytes.push_back(static_cast<char>(*second));
+  bool control_sequence = *second == '[';
+  while (bytes.size() < kMaxEscapeSequence) {
+    std::optional<std::uint8_t> next = next_byte_within(kEscapeSequenceWait);
+    if (!next) return;
+    if (control_sequence && *next >= 0x20 && *next <= 0x3F) {  // parameter, intermediate
+      bytes.push_back(static_cast<char>(*next));
+      continue;
+    }
+    if (*next >= 0x40 && *next <= 0x7E) {  // the final byte
+      bytes.push_back(static_cast<char>(*next));
+      return;
+    }
+    put_back(*next);
+    return;
+  }
+}
+
+std::optional<std::uint8_t> TerminalInput::next_byte() {
+  if (pending_.empty() && !ended_) fill();
+  if (pending_.empty()) return std::nullopt;
+  std::uint8_t byte = pending_.front();
+  pending_.pop_front();
+  return byte;
+}
+
+std::optional<std::uint8_t> TerminalInput::next_byte_within(std::chrono::milliseconds wait) {
+  if (pending_.empty() && !ended_) {
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd request{fd_, POLLIN, 0};
+      int ready = ::poll(&request, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready > 0) fill();  // also learns of an end or an error
+      break;
+    }
+  }
+  if (pending_.empty()) return std::nullopt;
+  std::uint8_t byte = pending_.front();
+  pending_.pop_front();
+  return byte;
+}
+
+void TerminalInput::fill() {
+  std::uint8_t buffer[256];
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      pending_.insert(pending_.end(), buffer, buffer + n);
+      return;
+    }
+    if (n == 0) {  // the terminal hung up
+      ended_ = true;
+      return;
+    }
+    switch (errno) {
+      case EINTR:
+        continue;
+      case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+      case EWOULDBLOCK:
+#endif
+      {
+        // Someone else made the terminal non-blocking: wait for a key all the same.
+        pollfd request{fd_, POLLIN, 0};
+        ::poll(&request, 1, -1);
+        continue;
+      }
+      case EIO:
+        // The other side of the terminal is gone (a pseudo-terminal whose master was
+        // closed reads EIO, not 0): no byte can ever come again.
+        ended_ = true;
+        return;
+      default:
+        fail_with_os_error(errno);
+    }
+  }
+}
+
+}  // namespace bpconsult

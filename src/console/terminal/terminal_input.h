@@ -1,0 +1,78 @@
+// The keyboard of a terminal in raw mode (enter_raw_mode): single keys and a small line
+// editor, with the echo written through the output device, so that a translating output
+// device sees the echo like every other byte of the screen.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/reader/input_device.h"
+#include "console/screen/output_device.h"
+#include "console/terminal/key_decoder.h"
+
+namespace bpconsult {
+
+// After ESC, how long to wait for the rest of an escape sequence before taking the ESC as a
+// key of its own. The bytes of one sequence arrive together, even over a network.
+inline constexpr std::chrono::milliseconds kEscapeSequenceWait{100};
+
+// The longest line the editor takes, in bytes.
+inline constexpr std::size_t kMaxLineBytes = 124;
+
+class TerminalInput : public InputDevice {
+ public:
+  // Reads the terminal fd, writes the echo to echo, and converts the terminal's characters
+  // with decoder (Shift-JIS bytes unchanged when none is given). The decoder and the output
+  // device must outlive this object.
+  TerminalInput(int fd, OutputDevice& echo, KeyDecoder* decoder = nullptr);
+
+  // One key, one byte per call. A character is echoed whole when its first byte is
+  // delivered; Return echoes CR; other control keys and escape sequences are not echoed.
+  // The further bytes of a key (a double-byte character, an escape sequence) come with the
+  // following calls. Ctrl+D, and the end of the terminal, give nothing.
+  std::optional<std::uint8_t> read_key() override;
+
+  // One line, edited as typed: characters are echoed and inserted (at most kMaxLineBytes
+  // bytes, a further character is refused with a bell); Backspace (08 or 7F) erases the
+  // last character with all its columns; Return (CR or LF) ends the line and echoes CR;
+  // 0x1A is inserted without echo; escape sequences and other control keys are dropped.
+  // Ctrl+D on an empty line, and the end of the terminal, give nothing; Ctrl+D elsewhere is
+  // ignored.
+  std::optional<std::string> read_line() override;
+
+ private:
+  enum class KeyKind { character, control, escape_sequence, refused, end };
+  struct Key {
+    KeyKind kind;
+    std::string bytes;  // Shift-JIS bytes of a character; the raw bytes otherwise
+  };
+  struct LineChar {
+    std::uint8_t bytes;
+    std::uint8_t columns;
+  };
+
+  Key next_key();
+  void read_escape_sequence(std::string& bytes);
+  // The next byte from the terminal, waiting as long as it takes; nothing at its end.
+  std::optional<std::uint8_t> next_byte();
+  // The next byte if one comes within the wait; nothing otherwise.
+  std::optional<std::uint8_t> next_byte_within(std::chrono::milliseconds wait);
+  // Reads what the terminal has (at least one byte, unless it ended) into pending_.
+  void fill();
+  void put_back(std::uint8_t byte) { pending_.push_front(byte); }
+
+  int fd_;
+  OutputDevice& echo_;
+  ShiftJisKeys shift_jis_keys_;
+  KeyDecoder& decoder_;
+  std::deque<std::uint8_t> pending_;   // read from the terminal, not yet made into keys
+  std::deque<std::uint8_t> key_rest_;  // the undelivered bytes of the last read_key's key
+  bool key_rest_is_character_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace bpconsult

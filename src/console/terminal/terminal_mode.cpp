@@ -1,0 +1,62 @@
+#include "console/terminal/terminal_mode.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "console/terminal/program_exit.h"
+
+namespace bpconsult {
+namespace {
+
+// The terminal as the program found it. Written once, before the undo that reads it is
+// registered, and never again, so a signal handler may read it at any time.
+termios saved_modes{};
+int saved_fd = -1;
+std::atomic<int> entered{-1};  // -1 not yet tried, 0 not a terminal, 1 raw
+
+void restore_saved_modes() noexcept {
+  // TCSANOW: a signal handler must not wait for output to drain, and keys typed meanwhile
+  // stay queued for whoever reads the terminal next.
+  while (::tcsetattr(saved_fd, TCSANOW, &saved_modes) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+termios raw_mode_attributes(const termios& original) noexcept {
+  termios raw = original;
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+bool enter_raw_mode(int fd) noexcept {
+  if (int state = entered.load(); state >= 0) return state == 1;
+  termios original{};
+  if (::isatty(fd) != 1 || ::tcgetattr(fd, &original) != 0) {
+    entered.store(0);
+    return false;
+  }
+  saved_modes = original;
+  saved_fd = fd;
+  // The undo is registered before the change, so that no signal can find the terminal
+  // changed with nothing to restore it.
+  push_restore_action(restore_saved_modes);
+  termios raw = raw_mode_attributes(original);
+  int result;
+  while ((result = ::tcsetattr(fd, TCSANOW, &raw)) != 0 && errno == EINTR) {
+  }
+  entered.store(result == 0 ? 1 : 0);
+  return result == 0;
+}
+
+}  // namespace bpconsult

@@ -1,0 +1,284 @@
+#include "console/terminal/terminal_output.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "console/terminal/program_exit.h"
+
+namespace bpconsult {
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+
+// The numbers of a control sequence's parameter string ("4;37"); an empty field is 0.
+std::vector<int> parse_numbers(std::string_view parameters) {
+  std::vector<int> numbers(1, 0);
+  for (char ch : parameters) {
+    if (ch == ';') {
+      numbers.push_back(0);
+    } else {
+      numbers.back() = std::min(numbers.back() * 10 + (ch - '0'), 9999);
+    }
+  }
+  return numbers;
+}
+
+// The n-th number, or 0 when there are fewer.
+int number(const std::vector<int>& numbers, std::size_t n) {
+  return n < numbers.size() ? numbers[n] : 0;
+}
+
+// Parameters of digits and ';' only; any other byte (a private marker such as '?', an
+// intermediate byte) makes a sequence the target console does not act on.
+bool is_plain(std::string_view parameters) {
+  return std::all_of(parameters.begin(), parameters.end(),
+                     [](char ch) { return (ch >= '0' && ch <= '9') || ch == ';'; });
+}
+
+}  // namespace
+
+const TerminalOutput::CsiAction TerminalOutput::kCsiActions[] = {
+    {'H', &TerminalOutput::cursor_position}, {'B', &TerminalOutput::cursor_down},
+    {'D', &TerminalOutput::cursor_back},     {'J', &TerminalOutput::erase_display},
+    {'K', &TerminalOutput::erase_line},      {'m', &TerminalOutput::select_rendition},
+};
+
+void TerminalOutput::write(std::string_view bytes) {
+  out_.clear();
+  for (char byte : bytes) take(static_cast<unsigned char>(byte));
+  if (out_.empty()) return;
+  if (int error = write_all(fd_, out_); error != 0) fail_with_os_error(error);
+}
+
+void TerminalOutput::pause(int steps) {
+  if (steps > 0) sleep_for(steps * step_);
+}
+
+void TerminalOutput::take(unsigned char byte) {
+  switch (state_) {
+    case State::kText:
+      if (byte == kEsc) {
+        sequence_.assign(1, static_cast<char>(byte));
+        state_ = State::kEscape;
+      } else if (byte < 0x20) {
+        control(byte);
+      } else if (byte == 0x7F) {
+        // DEL shows nothing.
+      } else if (is_lead_byte(byte)) {
+        lead_ = byte;
+        state_ = State::kLead;
+      } else {
+        const char single = static_cast<char>(byte);
+        put_character(std::string_view(&single, 1));
+      }
+      return;
+    case State::kLead:
+      state_ = State::kText;
+      if (is_trail_byte(byte)) {
+        const char pair[] = {static_cast<char>(lead_), static_cast<char>(byte)};
+        put_character(std::string_view(pair, 2));
+      } else {
+        // A lead byte without its trail byte is one cell of its own; the byte after it is
+        // taken as usual.
+        const char single = static_cast<char>(lead_);
+        put_character(std::string_view(&single, 1));
+        take(byte);
+      }
+      return;
+    case State::kEscape:
+      if (byte == '[') {
+        sequence_ += static_cast<char>(byte);
+        state_ = State::kCsi;
+      } else if (byte >= 0x20 && byte <= 0x2F) {
+        sequence_ += static_cast<char>(byte);
+        state_ = State::kEscapeIntermediate;
+      } else if (byte >= 0x30 && byte <= 0x7E) {
+        sequence_ += static_cast<char>(byte);
+        end_sequence();
+      } else {
+        // ESC before a control or a non-ASCII byte means nothing: it is dropped.
+        sequence_.clear();
+        state_ = State::kText;
+        take(byte);
+      }
+      return;
+    case State::kEscapeIntermediate:
+      if (byte >= 0x20 && byte <= 0x7E) {
+        sequence_ += static_cast<char>(byte);
+        if (byte >= 0x30) end_sequence();
+      } else {
+        sequence_.clear();
+        state_ = State::kText;
+        take(byte);
+      }
+      return;
+    case State::kCsi:
+      if (byte >= 0x20 && byte <= 0x3F) {
+        sequence_ += static_cast<char>(byte);
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        sequence_ += static_cast<char>(byte);
+        run_csi();
+      } else {
+        // A sequence cut short by a byte that cannot belong to it does nothing on the
+        // target console: it is dropped and the byte taken as usual.
+        sequence_.clear();
+        state_ = State::kText;
+        take(byte);
+      }
+      return;
+  }
+}
+
+void TerminalOutput::control(unsigned char byte) {
+  switch (byte) {
+    case '\r':
+      column_ = 1;
+      out_ += '\r';
+      break;
+    case '\n':
+      line_feed();
+      out_ += '\n';
+      // The column stays on the target; a terminal whose driver adds a CR would lose it.
+      if (column_ != 1) place_cursor();
+      break;
+    case 0x07:
+      out_ += '\a';
+      break;
+    case 0x08:
+      if (column_ > kColumns) {
+        column_ = kColumns;
+        place_cursor();
+      } else if (column_ > 1) {
+        --column_;
+        out_ += '\b';
+      }
+      break;
+    default:
+      break;  // other controls show nothing on the target
+  }
+}
+
+void TerminalOutput::put_character(std::string_view sjis) {
+  const int width = static_cast<int>(sjis.size());
+  if (column_ > kColumns || (width == 2 && column_ == kColumns)) {
+    // The target wraps before the character; CR first ends a terminal's pending wrap.
+    out_ += "\r\n";
+    column_ = 1;
+    line_feed();
+  }
+  if (width == 1 && is_lead_byte(static_cast<unsigned char>(sjis[0]))) {
+    out_ += kSingleByteReplacement;  // a lone lead byte
+  } else if (width == 2 && is_ambiguous_width(static_cast<unsigned char>(sjis[0]),
+                                              static_cast<unsigned char>(sjis[1]))) {
+    // Blanks on both cells, then the character on the first: whether the terminal draws it
+    // in one column or two, both cells are right and the cursor goes after them.
+    out_ += "  ";
+    place_cursor();
+    converter_.convert(sjis, out_);
+    column_ += 2;
+    place_cursor();
+    return;
+  } else {
+    converter_.convert(sjis, out_);
+  }
+  column_ += width;
+}
+
+void TerminalOutput::end_sequence() {
+  out_ += sequence_;
+  sequence_.clear();
+  state_ = State::kText;
+}
+
+void TerminalOutput::run_csi() {
+  const char final_byte = sequence_.back();
+  const std::string_view parameters = std::string_view(sequence_).substr(2, sequence_.size() - 3);
+  if (is_plain(parameters)) {
+    for (const CsiAction& action : kCsiActions) {
+      if (action.final_byte != final_byte) continue;
+      (this->*action.run)(parameters);
+      sequence_.clear();
+      state_ = State::kText;
+      return;
+    }
+  }
+  end_sequence();  // not one the target acts on: sent unchanged
+}
+
+void TerminalOutput::cursor_position(std::string_view parameters) {
+  const std::vector<int> numbers = parse_numbers(parameters);
+  const int row = std::max(number(numbers, 0), 1);
+  const int column = std::max(number(numbers, 1), 1);
+  row_ = std::min(row, kRows);
+  column_ = std::min(column, kColumns);
+  if (row == row_ && column == column_) {
+    out_ += sequence_;
+  } else {
+    place_cursor();  // a terminal larger than the target would not stop at its edge
+  }
+}
+
+void TerminalOutput::cursor_down(std::string_view parameters) {
+  const int n = std::max(number(parse_numbers(parameters), 0), 1);
+  if (row_ + n <= kRows) {
+    row_ += n;
+    out_ += sequence_;
+  } else {
+    row_ = kRows;
+    place_cursor();
+  }
+}
+
+void TerminalOutput::cursor_back(std::string_view parameters) {
+  const int n = std::max(number(parse_numbers(parameters), 0), 1);
+  if (column_ <= kColumns && column_ - n >= 1) {
+    column_ -= n;
+    out_ += sequence_;
+  } else {
+    // From past the end the target counts from column 81, the terminal from 80.
+    column_ = std::max(column_ - n, 1);
+    place_cursor();
+  }
+}
+
+void TerminalOutput::erase_display(std::string_view parameters) {
+  out_ += sequence_;
+  if (number(parse_numbers(parameters), 0) == 2) {
+    row_ = 1;
+    column_ = 1;
+    out_ += "\x1b[H";
+  }
+}
+
+void TerminalOutput::erase_line(std::string_view parameters) {
+  // Past the end of the row there is nothing left to erase; the terminal's cursor is still
+  // on column 80, which it would erase.
+  if (column_ > kColumns && number(parse_numbers(parameters), 0) == 0) return;
+  out_ += sequence_;
+}
+
+void TerminalOutput::select_rendition(std::string_view parameters) {
+  if (parameters.empty() || parameters == "0") {
+    out_ += "\x1b[0m";
+  } else if (parameters.starts_with("0;")) {
+    out_ += sequence_;
+  } else {
+    out_ += "\x1b[0;";
+    out_ += parameters;
+    out_ += 'm';
+  }
+}
+
+void TerminalOutput::place_cursor() {
+  out_ += "\x1b[";
+  out_ += std::to_string(row_);
+  out_ += ';';
+  out_ += std::to_string(std::min(column_, kColumns));
+  out_ += 'H';
+}
+
+void TerminalOutput::line_feed() {
+  if (row_ < kRows) ++row_;
+}
+
+}  // namespace bpconsult

@@ -1,0 +1,133 @@
+#include "console/terminal/window_size.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "console/terminal/terminal_input.h"
+#include "console/words/console_words.h"
+
+namespace bpconsult {
+namespace {
+
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::size_t kMaxEscapeSequence = 32;
+
+volatile sig_atomic_t window_changed = 0;
+
+void on_window_change(int) noexcept {
+  window_changed = 1;
+}
+
+// One byte, read alone so that nothing after it leaves the terminal's queue. With a wait,
+// nothing when no byte comes within it; without, it waits as long as it takes. Nothing at
+// the end of the terminal or on an error.
+std::optional<std::uint8_t> read_byte(int fd, std::optional<std::chrono::milliseconds> wait) {
+  if (wait) {
+    const auto deadline = std::chrono::steady_clock::now() + *wait;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd request{fd, POLLIN, 0};
+      const int ready = ::poll(&request, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+      if (ready > 0) break;
+      if (ready == 0 || errno != EINTR) return std::nullopt;
+    }
+  }
+  for (;;) {
+    std::uint8_t byte = 0;
+    const ssize_t n = ::read(fd, &byte, 1);
+    if (n == 1) return byte;
+    if (n < 0 && errno == EINTR) continue;
+    return std::nullopt;
+  }
+}
+
+// On a cleared screen, homed even where clearing does not home the cursor, in plain colours.
+void show_message(Screen& screen) {
+  screen.clear();
+  screen.move_to(0, 0);
+  screen.set_attributes(0);
+  screen.write_text(text(ConsoleWord::window_too_small));
+}
+
+}  // namespace
+
+std::optional<WindowSize> window_size(int fd) noexcept {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return WindowSize{size.ws_row, size.ws_col};
+}
+
+bool discard_key(int fd, const KeyDecoder& decoder) {
+  const std::optional<std::uint8_t> first = read_byte(fd, std::nullopt);
+  if (!first) return false;
+  if (*first == kEscape) {
+    const std::optional<std::uint8_t> second = read_byte(fd, kEscapeSequenceWait);
+    if (!second || (*second != '[' && *second != 'O')) return true;
+    if (*second == 'O') {
+      read_byte(fd, kEscapeSequenceWait);
+      return true;
+    }
+    for (std::size_t length = 2; length < kMaxEscapeSequence; ++length) {
+      const std::optional<std::uint8_t> next = read_byte(fd, kEscapeSequenceWait);
+      if (!next || *next < 0x20 || *next > 0x3F) return true;  // the final byte, or no more
+    }
+    return true;
+  }
+  if (*first < 0x80) return true;
+  const int length = decoder.length_of(*first);
+  for (int i = 1; i < length; ++i) {
+    const std::optional<std::uint8_t> next = read_byte(fd, kEscapeSequenceWait);
+    if (!next || !decoder.continues(*next)) return true;
+  }
+  return true;
+}
+
+void await_full_window(int keys_fd, int screen_fd, Screen& screen, const KeyDecoder& decoder) {
+  if (::isatty(keys_fd) != 1 || ::isatty(screen_fd) != 1) return;
+  const std::optional<WindowSize> size = window_size(screen_fd);
+  if (!size || holds_console(*size)) return;
+
+  // SIGWINCH stays blocked except inside the wait, so that a change that comes between
+  // looking at the size and waiting still ends the wait.
+  sigset_t window_signal;
+  sigemptyset(&window_signal);
+  sigaddset(&window_signal, SIGWINCH);
+  sigset_t outside;
+  ::sigprocmask(SIG_BLOCK, &window_signal, &outside);
+  sigset_t during = outside;
+  sigdelset(&during, SIGWINCH);
+  struct sigaction action {};
+  action.sa_handler = on_window_change;
+  sigemptyset(&action.sa_mask);
+  struct sigaction previous {};
+  ::sigaction(SIGWINCH, &action, &previous);
+
+  show_message(screen);
+  for (;;) {
+    window_changed = 0;
+    pollfd request{keys_fd, POLLIN, 0};
+    const timespec look_again{1, 0};
+    const int ready = ::ppoll(&request, 1, &look_again, &during);
+    if (ready > 0) {  // a key, or the end of the terminal, which the reader will meet
+      discard_key(keys_fd, decoder);
+      break;
+    }
+    if (ready < 0 && errno != EINTR) break;
+    const std::optional<WindowSize> now = window_size(screen_fd);
+    if (!now || holds_console(*now)) break;
+    if (window_changed != 0) show_message(screen);
+  }
+
+  ::sigaction(SIGWINCH, &previous, nullptr);
+  ::sigprocmask(SIG_SETMASK, &outside, nullptr);
+}
+
+}  // namespace bpconsult

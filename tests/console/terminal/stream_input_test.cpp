@@ -1,0 +1,166 @@
+#include "console/terminal/stream_input.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/reader/answer_reader.h"
+#include "console/terminal/program_exit.h"
+#include "support/process.h"
+#include "support/recording_output.h"
+
+namespace bpconsult {
+namespace {
+
+using testing::RecordingOutput;
+
+// A pipe whose write end gets the bytes from a thread of its own (so that more than the
+// pipe holds can be written) and is then closed.
+class FedPipe {
+ public:
+  explicit FedPipe(std::string bytes) {
+    int fds[2];
+    if (::pipe(fds) != 0) ADD_FAILURE() << "pipe";
+    read_fd_ = fds[0];
+    writer_ = std::thread([fd = fds[1], bytes = std::move(bytes)] {
+      std::size_t done = 0;
+      while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      ::close(fd);
+    });
+  }
+  ~FedPipe() {
+    ::close(read_fd_);
+    writer_.join();
+  }
+  int fd() const { return read_fd_; }
+
+ private:
+  int read_fd_ = -1;
+  std::thread writer_;
+};
+
+std::vector<std::string> all_lines(StreamInput& input) {
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = input.read_line()) lines.push_back(*line);
+  return lines;
+}
+
+// Lines end at LF; only a CR right before the LF is dropped; a last line without LF is a
+// line; then the stream has ended for lines and keys alike.
+TEST(StreamInput, Lines) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"up.\r\nsecond\n\nlast", {"up.", "second", "", "last"}},
+      {"a\rb\r\r\n\r", {"a\rb\r", "\r"}},
+      {std::string("\x1A\x82\xA0\xFF\x00z\n", 7), {std::string("\x1A\x82\xA0\xFF\x00z", 6)}},
+      {"", {}},
+      {"\n", {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    FedPipe pipe(c.bytes);
+    StreamInput input(pipe.fd());
+    EXPECT_EQ(all_lines(input), c.lines);
+    EXPECT_FALSE(input.read_key().has_value());
+  }
+}
+
+// A line far longer than the read buffer or the pipe arrives whole, and the next one after
+// it.
+TEST(StreamInput, LongLineIsDeliveredWhole) {
+  std::string long_line;
+  for (int i = 0; i < 200000; ++i) long_line += static_cast<char>('a' + i % 26);
+  FedPipe pipe(long_line + "\r\nnext\n");
+  StreamInput input(pipe.fd());
+  EXPECT_EQ(all_lines(input), (std::vector<std::string>{long_line, "next"}));
+}
+
+// Keys are the raw bytes, one at a time, taken from the same stream as the lines.
+TEST(StreamInput, KeysAndLinesShareTheStream) {
+  FedPipe pipe(std::string("ab\r\ncd\x1A\x00\xFF", 9));
+  StreamInput input(pipe.fd());
+  EXPECT_EQ(input.read_key(), 'a');
+  EXPECT_EQ(input.read_line(), "b");
+  std::vector<int> keys;
+  while (std::optional<std::uint8_t> key = input.read_key()) keys.push_back(*key);
+  EXPECT_EQ(keys, (std::vector<int>{'c', 'd', 0x1A, 0x00, 0xFF}));
+}
+
+// The answer reader over a redirected input: no echo, one LF per fetched line, the rest of
+// the line kept for read_key.
+TEST(StreamInput, UnderTheAnswerReader) {
+  FedPipe pipe("low-medium. w\nx");
+  StreamInput input(pipe.fd());
+  RecordingOutput output;
+  Screen screen(output);
+  AnswerReader reader(input, screen);
+  EXPECT_EQ(reader.read_answer(), Term::compound("-", {Term::word("low"), Term::word("medium")}));
+  EXPECT_EQ(reader.read_key(), 'w');
+  EXPECT_EQ(reader.read_key(), '\r');
+  EXPECT_EQ(reader.read_key(), '\n');
+  EXPECT_EQ(reader.read_key(), 'x');
+  EXPECT_EQ(output.bytes(), "\n");
+}
+
+// At the end of a redirected input the program ends at once with exit code 0, whether an
+// answer (even half read) or a key is awaited.
+TEST(StreamInput, EndOfInputEndsTheProgram) {
+  for (const char* bytes : {"", "up", "up. "}) {
+    SCOPED_TRACE(bytes);
+    EXPECT_EXIT(
+        {
+          FedPipe pipe(bytes);
+          StreamInput input(pipe.fd());
+          RecordingOutput output;
+          Screen screen(output);
+          AnswerReader reader(input, screen);
+          reader.read_answer();
+          reader.read_key();
+          std::_Exit(3);  // not reached
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// A read error writes its message to standard error and ends with the error exit code:
+// reading a directory fails with EISDIR, which has no message of its own.
+TEST(StreamInput, ReadErrorEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        int fd = ::open("/", O_RDONLY | O_DIRECTORY);
+        StreamInput input(fd);
+        input.read_line();
+      },
+      ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
+  EXPECT_EXIT(
+      {
+        int fd = ::open("/", O_RDONLY | O_DIRECTORY);
+        StreamInput input(fd);
+        input.read_key();
+      },
+      ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
+}
+
+// The same for the program itself, with its standard input opened on a directory.
+TEST(StreamInput, ProgramOnAnUnreadableInput) {
+  testing::ProcessOptions options;
+  options.stdin_path = "/";
+  testing::ProcessResult result = testing::run_process({testing::program_path()}, options);
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.exit_code, kExitCodeOnError);
+  EXPECT_EQ(result.err, std::string(os_error_message(EISDIR)) + "\r\n");
+}
+
+}  // namespace
+}  // namespace bpconsult

@@ -1,0 +1,106 @@
+// The converted stream shown by a real terminal (tmux, 80x25, UTF-8), once drawing the
+// ambiguous-width characters one column wide and once, through a preloaded wcwidth, two.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/screen_routines.h"
+#include "console/screen/screen.h"
+#include "console/terminal/terminal_output.h"
+#include "support/tmux_session.h"
+
+namespace bpconsult {
+namespace {
+
+using testing::TmuxSession;
+
+class TerminalOutputTmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = TmuxSession::unavailable(); !why.empty()) GTEST_SKIP() << why;
+  }
+
+  // The 25 rows tmux shows after the stream that the program's Screen calls send through
+  // TerminalOutput is written (trailing blanks dropped), with the ambiguous characters drawn
+  // wide when asked. Empty when tmux could not run.
+  template <typename Draw>
+  std::vector<std::string> show(Draw draw, bool wide_ambiguous) {
+    TmuxSession session;
+    if (session.dir().empty()) return {};
+    const std::string stream = session.dir() + "/stream";
+    const int fd = ::open(stream.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_GE(fd, 0);
+    {
+      TerminalOutput output(fd, std::chrono::microseconds::zero());
+      Screen screen(output);
+      draw(screen);
+    }
+    ::close(fd);
+    const std::string done = session.dir() + "/done";
+    if (!session.start("sh -c 'cat stream; touch done; sleep 60'", wide_ambiguous).empty()) {
+      return {};
+    }
+    for (int i = 0; i < 100 && ::access(done.c_str(), F_OK) != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::istringstream captured(session.capture_text());
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(captured, line);) rows.push_back(line);
+    rows.resize(25);
+    return rows;
+  }
+};
+
+std::string repeat(std::string_view text, int n) {
+  std::string result;
+  for (int i = 0; i < n; ++i) result += text;
+  return result;
+}
+
+// The question frame (40 pieces from column 1, height 3) with its right side in columns 79
+// and 80, and a row of ambiguous characters, in both widths: every piece and character starts
+// in the column the target console gives it. A ※ drawn one column wide leaves its second
+// cell blank. Drawn wide, every one-column character beyond ASCII takes two columns, among
+// them ※ ± β ① ○; the others written here (一 and ｜) are two columns wide in both.
+TEST_F(TerminalOutputTmuxTest, QuestionFrameInBothWidths) {
+  const auto draw = [](Screen& screen) {
+    screen.clear();
+    draw_frame(screen, 36, {1, 1}, 3, 40);
+    screen.set_attributes(0);
+    screen.move_to(5, 1);
+    screen.write_text("\x81\xA6\x81\x7D\x83\xC0\x87\x40\x81\x9B|");
+  };
+  struct Mode {
+    const char* name;
+    bool wide;
+    std::string corner;  // ※ and what a terminal shows of its two cells
+    std::string symbols;
+  };
+  const Mode modes[] = {
+      {"ambiguous narrow", false, "\u203B ", "\u203B \u00B1 \u03B2 \u2460 \u25CB |"},
+      {"ambiguous wide", true, "\u203B", "\u203B\u00B1\u03B2\u2460\u25CB|"},
+  };
+  for (const Mode& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    const std::vector<std::string> rows = show(draw, mode.wide);
+    if (rows.empty()) GTEST_SKIP() << "tmux could not start a session";
+    const std::string edge = mode.corner + repeat("\u4E00", 38) + mode.corner;
+    const std::string trimmed_edge = edge.substr(0, edge.find_last_not_of(' ') + 1);
+    std::vector<std::string> expected(25);
+    expected[0] = trimmed_edge;
+    expected[1] = "\uFF5C" + std::string(76, ' ') + "\uFF5C";
+    expected[2] = trimmed_edge;
+    expected[4] = mode.symbols;
+    EXPECT_EQ(expected, rows);
+  }
+}
+
+}  // namespace
+}  // namespace bpconsult

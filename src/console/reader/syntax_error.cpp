@@ -1,5 +1,7 @@
 #include "console/reader/syntax_error.h"
 
+#include <string_view>
+
 #include "console/reader/char_class.h"
 #include "console/words/console_words.h"
 
@@ -13,6 +15,26 @@ constexpr ConsoleWord kMessages[] = {
     ConsoleWord::syntax_error_10,
 };
 
+// Text that came from the input, with every C0 control character and DEL in the escape
+// form that reads back as that byte (a backquote, its decimal value and a blank), so that
+// no control byte typed or read reaches the terminal as a live sequence. A Shift-JIS trail
+// byte is never below 0x40 nor 0x7F, so the bytes are checked one by one.
+std::string readable(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      text += '`';
+      text += std::to_string(byte);
+      text += ' ';
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 // A word as its name, in single quotes with inner quotes doubled unless it reads back
 // without them.
 std::string word_text(const std::string& name) {
@@ -23,7 +45,7 @@ std::string word_text(const std::string& name) {
     if (c == '\'') text += '\'';
   }
   text += '\'';
-  return text;
+  return readable(text);
 }
 
 // A double-quoted text as the list of its byte values.
@@ -45,11 +67,11 @@ std::string echo_text(const Token& token) {
     case TokenKind::kWord:
       return word_text(token.text);
     case TokenKind::kFunctor:
-      return token.text + "(";
+      return readable(token.text) + "(";
     case TokenKind::kInteger:
       return std::to_string(token.integer);
     case TokenKind::kString:
-      return "$" + token.text + "$";
+      return "$" + readable(token.text) + "$";
     case TokenKind::kCodes:
       return codes_text(token.text);
     case TokenKind::kEnd:

@@ -11,9 +11,10 @@ int ShiftJisKeys::length_of(std::uint8_t first) const {
   return is_lead_byte(first) ? 2 : 1;
 }
 
-bool ShiftJisKeys::continues(std::uint8_t) const {
-  // The byte after a lead byte belongs to the same character whatever it is.
-  return true;
+bool ShiftJisKeys::continues(std::uint8_t byte) const {
+  // Only a trail byte completes a double-byte character; a control byte after a lead byte
+  // is a key of its own, so that it is never echoed raw as half of a character.
+  return is_trail_byte(byte);
 }
 
 std::optional<std::string> ShiftJisKeys::to_shift_jis(std::string_view character) {

@@ -25,8 +25,9 @@ class KeyDecoder {
   virtual std::optional<std::string> to_shift_jis(std::string_view character) = 0;
 };
 
-// A terminal that sends Shift-JIS: a lead byte (81-9F, E0-FC) and the byte after it are one
-// character, every other byte is one; the bytes are taken as they are.
+// A terminal that sends Shift-JIS: a lead byte (81-9F, E0-FC) and a trail byte (40-7E,
+// 80-FC) after it are one character, every other byte is one; the bytes are taken as they
+// are. A lead byte followed by anything else is refused.
 class ShiftJisKeys : public KeyDecoder {
  public:
   int length_of(std::uint8_t first) const override;

@@ -49,6 +49,33 @@ class TerminalInputTest : public ::testing::Test {
     return result;
   }
 
+  // Types `first` followed by each byte that cannot continue a character (every C0 control,
+  // DEL and FD-FF), then an escape sequence and "ok": the first byte is refused with a bell,
+  // and no control byte reaches the echo raw. Return, LF, Ctrl+C, Ctrl+D and Ctrl+Z end the
+  // line or the run, so they are left out (their keys have tests of their own).
+  void expect_refused_before_controls(const std::string& first) {
+    std::vector<int> bytes;
+    for (int b = 0x00; b < 0x40; ++b) bytes.push_back(b);
+    for (int b : {0x7F, 0xFD, 0xFE, 0xFF}) bytes.push_back(b);
+    for (int b : bytes) {
+      if (b == '\r' || b == '\n' || b == 0x03 || b == 0x04 || b == 0x1A) continue;
+      SCOPED_TRACE(b);
+      ASSERT_NO_FATAL_FAILURE(pty_.type(first + static_cast<char>(b) + "[?25lok\r"));
+      std::optional<std::string> line = input_->read_line();
+      ASSERT_TRUE(line.has_value());
+      EXPECT_EQ(line->find(first), std::string::npos);
+      EXPECT_TRUE(line->ends_with("ok"));
+      std::string echo = pty_.read_until("ok\r");
+      EXPECT_EQ(echo.substr(0, 1), "\a");
+      for (char c : echo.substr(1)) {
+        auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 || byte == '\a' || byte == '\r' || byte == '\b')
+            << static_cast<int>(byte);
+        EXPECT_EQ(std::string(1, c).find(first), std::string::npos);
+      }
+    }
+  }
+
   PseudoTerminal pty_;
   std::unique_ptr<FdOutput> echo_;
   std::unique_ptr<TerminalInput> input_;
@@ -146,6 +173,12 @@ TEST_F(TerminalInputTest, LineEditing) {
   }
 }
 
+// A lead byte (Shift-JIS) or a first byte (UTF-8) followed by the bytes that cannot
+// continue a character is refused with a bell, and the byte begins the next key.
+TEST_F(TerminalInputTest, LeadByteWithoutATrailByteIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(expect_refused_before_controls("\x82"));
+}
+
 // 124 bytes fit; a 125th is refused with a bell, and so is a double-byte character that
 // would pass the limit.
 TEST_F(TerminalInputTest, LineHoldsAtMost124Bytes) {
@@ -213,6 +246,10 @@ class Utf8TerminalInputTest : public TerminalInputTest {
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_terminal(&decoder_)); }
   Utf8Keys decoder_;
 };
+
+TEST_F(Utf8TerminalInputTest, FirstByteWithoutAContinuationIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(expect_refused_before_controls("\xE3"));
+}
 
 // On a UTF-8 terminal, characters reach the line, and the echo, as Shift-JIS; one without
 // a Shift-JIS form is refused with a bell.

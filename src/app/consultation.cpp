@@ -8,10 +8,10 @@ namespace bpconsult {
 namespace {
 
 constexpr Question kQuestionTextTable[] = {
-    {Word::effect, Word::question_effect},
-    {Word::recovery, Word::question_recovery},
-    {Word::stamina, Word::question_stamina},
-    {Word::side_effects, Word::question_side_effects},
+    {.attribute = Word::effect, .text = Word::question_effect},
+    {.attribute = Word::recovery, .text = Word::question_recovery},
+    {.attribute = Word::stamina, .text = Word::question_stamina},
+    {.attribute = Word::side_effects, .text = Word::question_side_effects},
 };
 
 // The question frame spans the full width of the console, columns 1 to 80; the result frame

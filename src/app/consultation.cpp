@@ -1,7 +1,5 @@
 #include "app/consultation.h"
 
-#include <span>
-
 #include "app/inference.h"
 #include "app/screen_routines.h"
 #include "app/vocabulary.h"
@@ -9,20 +7,17 @@
 namespace bpconsult {
 namespace {
 
-struct QuestionText {
-  Word attribute;
-  Word text;
+constexpr Question kQuestionTextTable[] = {
+    {.attribute = Word::effect, .text = Word::question_effect},
+    {.attribute = Word::recovery, .text = Word::question_recovery},
+    {.attribute = Word::stamina, .text = Word::question_stamina},
+    {.attribute = Word::side_effects, .text = Word::question_side_effects},
 };
 
-constexpr QuestionText kQuestionTextTable[] = {
-    {Word::effect, Word::question_effect},
-    {Word::recovery, Word::question_recovery},
-    {Word::stamina, Word::question_stamina},
-    {Word::side_effects, Word::question_side_effects},
-};
-
-// The question frame spans the full width of the console, columns 1 to 80.
-constexpr int kQuestionFrameWidth = 40;
+// The question frame spans the full width of the console, columns 1 to 80; the result frame
+// is one piece narrower and ends at column 78.
+constexpr FrameLayout kQuestionFrame{{1, 1}, {.height = 3, .width = 40}};
+constexpr FrameLayout kResultFrame{{1, 1}, {.height = 20, .width = kQuestionFrame.size.width - 1}};
 
 void write_pair(Screen& screen, const AttributeValuePair& pair) {
   screen.write_term(pair_term(term(pair.attribute), pair.value->to_term()));
@@ -35,9 +30,9 @@ void write_question(Screen& screen, Word question) {
 
 }  // namespace
 
-std::optional<Word> question_text(Word attribute) {
-  for (const QuestionText& row : kQuestionTextTable) {
-    if (row.attribute == attribute) return row.text;
+std::optional<Question> find_question(Word attribute) {
+  for (const Question& row : kQuestionTextTable) {
+    if (row.attribute == attribute) return row;
   }
   return std::nullopt;
 }
@@ -50,19 +45,17 @@ Term pair_term(Term left, Term right) {
 }
 
 void run_consultation(Console& console) {
-  ConsultationAnswers answers = fresh_consultation_answers();
+  ConsultationAnswers answers;
   sound_bell(console.screen);
   console.screen.clear();
-  console.screen.set_attributes(0);
+  console.screen.set_attributes(Sgr::reset);
   ask_all_questions(console, answers);
-  const std::span<AttributeValuePair> record(answers);
-  if (!derive_conclusion(answers[4], record.subspan(0, 3))) return;
-  if (!derive_conclusion(answers[5], record.subspan(3, 2))) return;
+  if (!derive_conclusions(answers)) return;
   if (show_answer_echo(console, answers)) show_result_screen(console, answers);
 }
 
 void ask_all_questions(Console& console, ConsultationAnswers& answers) {
-  for (std::size_t i = 0; i < 4; ++i) ask_question(console, answers[i]);
+  for (RecordPair pair : kAskedPairs) ask_question(console, answers.*pair);
 }
 
 void ask_question(Console& console, AttributeValuePair& pair) {
@@ -70,15 +63,16 @@ void ask_question(Console& console, AttributeValuePair& pair) {
   screen.move_to(2, 2);
   screen.clear_to_line_end();
   erase_lines(screen, 4, 10);
-  const Word question = *question_text(pair.attribute);
-  draw_frame(screen, 36, {1, 1}, 3, kQuestionFrameWidth);
-  screen.set_attributes(37);
-  write_question(screen, question);
-  pair.value = read_checked_answer(console, pair.attribute, question);
+  const Question question = *find_question(pair.attribute);
+  draw_frame(screen, Sgr::cyan, kQuestionFrame);
+  screen.set_attributes(Sgr::white);
+  write_question(screen, question.text);
+  pair.value = read_checked_answer(console, question);
 }
 
-Value read_checked_answer(Console& console, Word attribute, Word question) {
+Value read_checked_answer(Console& console, const Question& question) {
   Screen& screen = console.screen;
+  const Word attribute = question.attribute;
   for (;;) {
     const Term answer = console.reader.read_answer();
     if (answer.is_ground()) {
@@ -87,53 +81,53 @@ Value read_checked_answer(Console& console, Word attribute, Word question) {
       }
     }
     sound_bell(screen);
-    screen.set_attributes(32);
+    screen.set_attributes(Sgr::green);
     screen.new_line();
     screen.write_term(pair_term(term(Word::invalid_answer_lead), term(attribute)));
     screen.write_term(term(Word::invalid_answer_tail));
     screen.new_line();
-    screen.set_attributes(0);
-    list_valid_answers(console, attribute, question);
+    screen.set_attributes(Sgr::reset);
+    list_valid_answers(console, question);
     // The new answer is typed over the old one; the rest of row 2 is not erased.
-    write_question(screen, question);
+    write_question(screen, question.text);
   }
 }
 
-void list_valid_answers(Console& console, Word attribute, Word question) {
+void list_valid_answers(Console& console, const Question& question) {
   Screen& screen = console.screen;
-  for (const AnswerRow& row : answer_rows(attribute)) {
+  for (const AnswerRow& row : answer_rows(question.attribute)) {
     screen.spaces(4);
     screen.write_term(pair_term(term(row.description), row.answer.to_term()));
     screen.write_term(term(Word::valid_answer_suffix));
     screen.new_line();
   }
   screen.new_line();
-  screen.write_term(term(question));
+  screen.write_term(term(question.text));
 }
 
 bool show_answer_echo(Console& console, const ConsultationAnswers& answers) {
   Screen& screen = console.screen;
   sound_bell(screen);
   screen.clear();
-  type_text_at(screen, {4, 37}, {5, 5}, text(Word::echo_title));
+  type_text_at(screen, kUnderlinedWhite, {5, 5}, text(Word::echo_title));
   screen.new_line();
   screen.new_line();
-  screen.set_attributes({5, 32});
-  for (std::size_t i = 0; i < 4; ++i) {
+  screen.set_attributes({Sgr::blink, Sgr::green});
+  for (RecordPair pair : kAskedPairs) {
     screen.write_term(term(Word::answer_echo_prefix));
-    write_pair(screen, answers[i]);
+    write_pair(screen, answers.*pair);
     screen.new_line();
   }
   screen.new_line();
-  screen.set_attributes(33);
-  for (std::size_t i = 4; i < 6; ++i) {
+  screen.set_attributes(Sgr::yellow);
+  for (RecordPair pair : kDerivedPairs) {
     screen.write_term(term(Word::conclusion_echo_prefix));
-    write_pair(screen, answers[i]);
+    write_pair(screen, answers.*pair);
     screen.new_line();
   }
   screen.write_term(term(Word::echo_closing_text));
-  type_text_at(screen, 33, {20, 5}, text(Word::echo_inference_notice));
-  type_text_at(screen, 37, {21, 5}, text(Word::echo_enter_prompt));
+  type_text_at(screen, Sgr::yellow, {20, 5}, text(Word::echo_inference_notice));
+  type_text_at(screen, Sgr::white, {21, 5}, text(Word::echo_enter_prompt));
   return console.reader.read_key() == kReturnKey;
 }
 
@@ -141,15 +135,17 @@ void show_result_screen(Console& console, const ConsultationAnswers& answers) {
   Screen& screen = console.screen;
   screen.clear();
   sound_bell(screen);
-  // The texts keep the attribute last set on the echo screen (37, white).
-  for (const AttributeValuePair& pair : answers) {
+  // The texts keep the attribute last set on the echo screen (white), in record order.
+  const auto write_advice = [&screen](const AttributeValuePair& pair) {
     screen.new_line();
     screen.new_line();
     screen.write_term(term(*advice_text(pair.attribute, *pair.value)));
     screen.new_line();
-  }
-  // Drawn after the texts, one cell narrower than the question frame: it ends at column 78.
-  draw_frame(screen, 36, {1, 1}, 20, kQuestionFrameWidth - 1);
+  };
+  for (RecordPair pair : kAskedPairs) write_advice(answers.*pair);
+  for (RecordPair pair : kDerivedPairs) write_advice(answers.*pair);
+  // Drawn after the texts, over their margins.
+  draw_frame(screen, Sgr::cyan, kResultFrame);
   screen.move_to(1, 15);
   screen.write_term(term(Word::result_title));
 }

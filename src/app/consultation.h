@@ -12,19 +12,25 @@ namespace bpconsult {
 // key other than Return is pressed there). The caller goes on to the return prompt.
 void run_consultation(Console& console);
 
+// An asked attribute and the text of its question.
+struct Question {
+  Word attribute;
+  Word text;
+};
+
 void ask_all_questions(Console& console, ConsultationAnswers& answers);
 void ask_question(Console& console, AttributeValuePair& pair);
-// Reads answers until one matches a row of the attribute, and returns that row's answer.
-// Answers that hold a variable match no row.
-Value read_checked_answer(Console& console, Word attribute, Word question_text);
-void list_valid_answers(Console& console, Word attribute, Word question_text);
+// Reads answers until one matches a row of the question's attribute, and returns that row's
+// answer. Answers that hold a variable match no row.
+[[nodiscard]] Value read_checked_answer(Console& console, const Question& question);
+void list_valid_answers(Console& console, const Question& question);
 // True when the key read on the echo screen is Return.
-bool show_answer_echo(Console& console, const ConsultationAnswers& answers);
+[[nodiscard]] bool show_answer_echo(Console& console, const ConsultationAnswers& answers);
 void show_result_screen(Console& console, const ConsultationAnswers& answers);
 
-// The question text of an asked attribute; none for any other word.
-std::optional<Word> question_text(Word attribute);
+// The question of an asked attribute; none for any other word.
+[[nodiscard]] std::optional<Question> find_question(Word attribute);
 // The term of a pair as it is written: left and right joined by the pair separator.
-Term pair_term(Term left, Term right);
+[[nodiscard]] Term pair_term(Term left, Term right);
 
 }  // namespace bpconsult

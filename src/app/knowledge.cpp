@@ -7,9 +7,6 @@ namespace {
 
 using enum Word;
 
-constexpr Value kLowMedium{low, medium};
-constexpr Value kMediumHigh{medium, high};
-
 constexpr AnswerRow kAnswerTable[] = {
     {recovery, recovery_up_description, up},
     {recovery, recovery_down_description, down},
@@ -32,37 +29,51 @@ constexpr Condition allow(std::initializer_list<Value> values) {
   return condition;
 }
 
-constexpr DrugFrame frame(Word attribute, Value value,
+constexpr DrugFrame frame(Word attribute, Value value, std::span<const RecordPair> inputs,
                           std::initializer_list<Condition> conditions) {
-  DrugFrame f{attribute, value};
+  DrugFrame f{attribute, value, inputs};
   for (const Condition& c : conditions) f.condition_list[f.condition_count++] = c;
   return f;
 }
 
-// Inputs of conclusion_1: effect, recovery, stamina. Inputs of conclusion_2: side_effects,
-// conclusion_1. The frames of each conclusion cover every combination of its inputs once.
+// What the frames of each conclusion read. conclusion_2 reads conclusion_1, so it is derived
+// second. The frames of each conclusion cover every combination of its inputs once.
+constexpr RecordPair kEffectRecoveryStamina[] = {
+    &ConsultationAnswers::effect, &ConsultationAnswers::recovery, &ConsultationAnswers::stamina};
+constexpr RecordPair kSideEffectsConclusion1[] = {&ConsultationAnswers::side_effects,
+                                                  &ConsultationAnswers::conclusion_1};
+
 // clang-format off
 constexpr DrugFrame kFrameTable[] = {
-    /*  1 */ frame(conclusion_1, grade_1, {allow({down}), allow({down}), allow({up, unch})}),
-    /*  2 */ frame(conclusion_1, medium, {allow({down}), allow({down}), allow({down})}),
-    /*  3 */ frame(conclusion_1, medium, {allow({down}), allow({unch}), allow({up})}),
-    /*  4 */ frame(conclusion_1, grade_3, {allow({down}), allow({unch}), allow({down, unch})}),
-    /*  5 */ frame(conclusion_1, grade_3, {allow({down}), allow({up}), allow({up, unch, down})}),
-    /*  6 */ frame(conclusion_1, grade_1, {allow({up}), allow({up, unch, down}), allow({up, unch, down})}),
-    /*  7 */ frame(conclusion_1, grade_1, {allow({unch}), allow({down}), allow({down, up, unch})}),
-    /*  8 */ frame(conclusion_1, medium, {allow({unch}), allow({unch}), allow({unch, down})}),
-    /*  9 */ frame(conclusion_1, grade_1, {allow({unch}), allow({unch}), allow({up})}),
-    /* 10 */ frame(conclusion_1, grade_3, {allow({unch}), allow({up}), allow({unch, down})}),
-    /* 11 */ frame(conclusion_1, medium, {allow({unch}), allow({up}), allow({up})}),
-    /* 12 */ frame(conclusion_2, direction_1, {allow({low}), allow({medium, grade_3})}),
-    /* 13 */ frame(conclusion_2, direction_2, {allow({low}), allow({grade_1})}),
-    /* 14 */ frame(conclusion_2, direction_2, {allow({kLowMedium}), allow({medium, grade_3})}),
-    /* 15 */ frame(conclusion_2, direction_3, {allow({kLowMedium}), allow({grade_1})}),
-    /* 16 */ frame(conclusion_2, direction_3, {allow({kMediumHigh}), allow({grade_1, medium, grade_3})}),
-    /* 17 */ frame(conclusion_2, direction_4, {allow({high}), allow({grade_1, medium, grade_3})}),
+    /*  1 */ frame(conclusion_1, grade_1, kEffectRecoveryStamina, {allow({down}), allow({down}), allow({up, unch})}),
+    /*  2 */ frame(conclusion_1, medium, kEffectRecoveryStamina, {allow({down}), allow({down}), allow({down})}),
+    /*  3 */ frame(conclusion_1, medium, kEffectRecoveryStamina, {allow({down}), allow({unch}), allow({up})}),
+    /*  4 */ frame(conclusion_1, grade_3, kEffectRecoveryStamina, {allow({down}), allow({unch}), allow({down, unch})}),
+    /*  5 */ frame(conclusion_1, grade_3, kEffectRecoveryStamina, {allow({down}), allow({up}), allow({up, unch, down})}),
+    /*  6 */ frame(conclusion_1, grade_1, kEffectRecoveryStamina, {allow({up}), allow({up, unch, down}), allow({up, unch, down})}),
+    /*  7 */ frame(conclusion_1, grade_1, kEffectRecoveryStamina, {allow({unch}), allow({down}), allow({down, up, unch})}),
+    /*  8 */ frame(conclusion_1, medium, kEffectRecoveryStamina, {allow({unch}), allow({unch}), allow({unch, down})}),
+    /*  9 */ frame(conclusion_1, grade_1, kEffectRecoveryStamina, {allow({unch}), allow({unch}), allow({up})}),
+    /* 10 */ frame(conclusion_1, grade_3, kEffectRecoveryStamina, {allow({unch}), allow({up}), allow({unch, down})}),
+    /* 11 */ frame(conclusion_1, medium, kEffectRecoveryStamina, {allow({unch}), allow({up}), allow({up})}),
+    /* 12 */ frame(conclusion_2, direction_1, kSideEffectsConclusion1, {allow({low}), allow({medium, grade_3})}),
+    /* 13 */ frame(conclusion_2, direction_2, kSideEffectsConclusion1, {allow({low}), allow({grade_1})}),
+    /* 14 */ frame(conclusion_2, direction_2, kSideEffectsConclusion1, {allow({kLowMedium}), allow({medium, grade_3})}),
+    /* 15 */ frame(conclusion_2, direction_3, kSideEffectsConclusion1, {allow({kLowMedium}), allow({grade_1})}),
+    /* 16 */ frame(conclusion_2, direction_3, kSideEffectsConclusion1, {allow({kMediumHigh}), allow({grade_1, medium, grade_3})}),
+    /* 17 */ frame(conclusion_2, direction_4, kSideEffectsConclusion1, {allow({high}), allow({grade_1, medium, grade_3})}),
 };
 // clang-format on
 static_assert(std::size(kFrameTable) == 17);
+
+// Every frame has one condition for each pair it reads.
+constexpr bool conditions_match_inputs() {
+  for (const DrugFrame& f : kFrameTable) {
+    if (f.inputs.size() != f.condition_count) return false;
+  }
+  return true;
+}
+static_assert(conditions_match_inputs());
 
 struct AdviceRow {
   Word attribute;
@@ -101,15 +112,6 @@ Term Value::to_term() const {
   parts.push_back(term(first_));
   parts.push_back(term(second_));
   return Term::compound("-", std::move(parts));
-}
-
-ConsultationAnswers fresh_consultation_answers() {
-  return {{{effect, {}},
-           {recovery, {}},
-           {stamina, {}},
-           {side_effects, {}},
-           {conclusion_1, {}},
-           {conclusion_2, {}}}};
 }
 
 std::vector<AnswerRow> answer_rows(Word attribute) {

@@ -14,12 +14,20 @@
 
 namespace bpconsult {
 
+// The two words of a compound value, named so that they cannot change places unnoticed:
+// Value({.left = low, .right = medium}) is low-medium.
+struct JoinedWords {
+  Word left;
+  Word right;
+};
+
 // A value: one word, or two words joined by the minus operator (low-medium, medium-high).
 class Value {
  public:
   constexpr Value() : Value(Word::up) {}
   constexpr Value(Word word) : first_(word) {}  // NOLINT: a word is a value
-  constexpr Value(Word left, Word right) : first_(left), second_(right), joined_(true) {}
+  constexpr explicit Value(JoinedWords words)
+      : first_(words.left), second_(words.right), joined_(true) {}
 
   // The value as the answer reader would return it: the word, or the compound -(left,right).
   Term to_term() const;
@@ -31,16 +39,41 @@ class Value {
   bool joined_ = false;
 };
 
+inline constexpr Value kLowMedium{JoinedWords{.left = Word::low, .right = Word::medium}};
+inline constexpr Value kMediumHigh{JoinedWords{.left = Word::medium, .right = Word::high}};
+
 // One pair of a consultation: an attribute word and its value, unset until it is set once.
 struct AttributeValuePair {
   Word attribute;
   std::optional<Value> value;
 };
 
-// The record of one consultation, always in this order: effect, recovery, stamina,
-// side_effects, conclusion_1, conclusion_2.
-using ConsultationAnswers = std::array<AttributeValuePair, 6>;
-ConsultationAnswers fresh_consultation_answers();
+// The record of one consultation; a new record has every value unset. Its pairs stand in
+// this order, which the echo and result screens keep.
+struct ConsultationAnswers {
+  AttributeValuePair effect{Word::effect, {}};
+  AttributeValuePair recovery{Word::recovery, {}};
+  AttributeValuePair stamina{Word::stamina, {}};
+  AttributeValuePair side_effects{Word::side_effects, {}};
+  AttributeValuePair conclusion_1{Word::conclusion_1, {}};
+  AttributeValuePair conclusion_2{Word::conclusion_2, {}};
+};
+
+// A pair of the record, named by its member: answers.*pair is the pair itself.
+using RecordPair = AttributeValuePair ConsultationAnswers::*;
+
+// The pairs that the questions set, in the order in which they are asked and echoed.
+inline constexpr RecordPair kAskedPairs[] = {
+    &ConsultationAnswers::effect,
+    &ConsultationAnswers::recovery,
+    &ConsultationAnswers::stamina,
+    &ConsultationAnswers::side_effects,
+};
+// The pairs that the inference sets, in the order in which they are derived and echoed.
+inline constexpr RecordPair kDerivedPairs[] = {
+    &ConsultationAnswers::conclusion_1,
+    &ConsultationAnswers::conclusion_2,
+};
 
 struct AnswerRow {
   Word attribute;
@@ -49,7 +82,7 @@ struct AnswerRow {
 };
 
 // The rows of an attribute in table order; none for an attribute that is not asked.
-std::vector<AnswerRow> answer_rows(Word attribute);
+[[nodiscard]] std::vector<AnswerRow> answer_rows(Word attribute);
 
 // A list of allowed values, in stored order.
 struct Condition {
@@ -58,9 +91,12 @@ struct Condition {
   std::span<const Value> values() const { return {allowed.data(), count}; }
 };
 
+// A frame names the pairs of the record that it reads, its inputs, in order: condition k
+// applies to the value of input k.
 struct DrugFrame {
   Word attribute;  // conclusion_1 or conclusion_2
   Value value;
+  std::span<const RecordPair> inputs;
   std::array<Condition, 3> condition_list{};
   std::size_t condition_count = 0;
   std::span<const Condition> conditions() const { return {condition_list.data(), condition_count}; }
@@ -70,6 +106,6 @@ struct DrugFrame {
 std::span<const DrugFrame> frame_table();
 
 // The advice text of (attribute, value); none when the table has no such row.
-std::optional<Word> advice_text(Word attribute, const Value& value);
+[[nodiscard]] std::optional<Word> advice_text(Word attribute, const Value& value);
 
 }  // namespace bpconsult

@@ -1,5 +1,6 @@
 #include "app/menu.h"
 
+#include <iterator>
 #include <optional>
 
 #include "app/consultation.h"
@@ -21,14 +22,23 @@ struct MenuEntry {
 // All labels are typed at column 14, top to bottom.
 constexpr int kLabelColumn = 14;
 const MenuEntry kMenuTable[] = {
-    {8, {4, 37}, Word::menu_label_a, 'a', Activity::kConsultation},
-    {10, 36, Word::menu_heading_reference, std::nullopt, Activity::kConsultation},
-    {12, 37, Word::menu_label_b, 'b', Activity::kUsageGuide},
-    {13, 37, Word::menu_label_c, 'c', Activity::kOverviewReading},
-    {14, 37, Word::menu_label_d, 'd', Activity::kSideEffectReading},
-    {15, 37, Word::menu_label_e, 'e', Activity::kImpressionsReading},
-    {17, 37, Word::menu_label_z, 'z', Activity::kExitScreen},
+    {8, kUnderlinedWhite, Word::menu_label_a, 'a', Activity::kConsultation},
+    {10, Sgr::cyan, Word::menu_heading_reference, std::nullopt, Activity::kConsultation},
+    {12, Sgr::white, Word::menu_label_b, 'b', Activity::kUsageGuide},
+    {13, Sgr::white, Word::menu_label_c, 'c', Activity::kOverviewReading},
+    {14, Sgr::white, Word::menu_label_d, 'd', Activity::kSideEffectReading},
+    {15, Sgr::white, Word::menu_label_e, 'e', Activity::kImpressionsReading},
+    {17, Sgr::white, Word::menu_label_z, 'z', Activity::kExitScreen},
 };
+
+constexpr FrameLayout kMenuFrame{{1, 1}, {.height = 23, .width = 32}};
+constexpr FrameLayout kProgramNameFrame{{3, 11}, {.height = 3, .width = 20}};
+constexpr FrameLayout kTitleFrame{{4, 4}, {.height = 5, .width = 25}};
+
+// The banner cascades, line 0 to line 6: red to white, in the order of the SGR colours.
+constexpr Sgr kCascadeColours[] = {Sgr::red,     Sgr::green, Sgr::yellow, Sgr::blue,
+                                   Sgr::magenta, Sgr::cyan,  Sgr::white};
+constexpr int kCascadeLines = static_cast<int>(std::size(kCascadeColours));
 
 constexpr int kReturnPromptKey = 'w';
 
@@ -37,16 +47,16 @@ void draw_main_menu(Console& console) {
   screen.put_code(kEscape);
   screen.write_term(term(Word::menu_mode_sequence));
   screen.clear();
-  screen.set_attributes(0);
-  draw_frame(screen, 36, {1, 1}, 23, 32);
-  show_text_at(screen, 37, {1, 10}, text(Word::series_title));
-  draw_frame(screen, 36, {3, 11}, 3, 20);
-  type_text_at(screen, 37, {4, 14}, text(Word::program_name));
+  screen.set_attributes(Sgr::reset);
+  draw_frame(screen, Sgr::cyan, kMenuFrame);
+  show_text_at(screen, Sgr::white, {1, 10}, text(Word::series_title));
+  draw_frame(screen, Sgr::cyan, kProgramNameFrame);
+  type_text_at(screen, Sgr::white, {4, 14}, text(Word::program_name));
   for (const MenuEntry& entry : kMenuTable) {
     type_text_at(screen, entry.attr, {entry.row, kLabelColumn}, text(entry.label));
   }
-  type_text_at(screen, 37, {20, 20}, text(Word::menu_instruction_key));
-  type_text_at(screen, 33, {21, 20}, text(Word::menu_instruction_care));
+  type_text_at(screen, Sgr::white, {20, 20}, text(Word::menu_instruction_key));
+  type_text_at(screen, Sgr::yellow, {21, 20}, text(Word::menu_instruction_care));
 }
 
 }  // namespace
@@ -64,9 +74,9 @@ void start_up(Console& console) {
 
 void title_screen(Console& console) {
   Screen& screen = console.screen;
-  draw_frame(screen, 37, {4, 4}, 5, 25);
-  show_text_at(screen, 37, {6, 9}, text(Word::program_title));
-  show_text_at(screen, 33, {7, 13}, text(Word::subtitle));
+  draw_frame(screen, Sgr::white, kTitleFrame);
+  show_text_at(screen, Sgr::white, {6, 9}, text(Word::program_title));
+  show_text_at(screen, Sgr::yellow, {7, 13}, text(Word::subtitle));
 }
 
 void banner_cascade(Console& console, CascadeSide side) {
@@ -74,9 +84,9 @@ void banner_cascade(Console& console, CascadeSide side) {
   // two diagonals that start together at row 15 and spread apart towards row 9, each line
   // one colour further from white.
   Screen& screen = console.screen;
-  for (int k = 6; k >= 0; --k) {
+  for (int k = kCascadeLines - 1; k >= 0; --k) {
     screen.move_to(k + 9, side == CascadeSide::kLeft ? k + 4 : 34 - k);
-    screen.set_attributes(31 + k);
+    screen.set_attributes(kCascadeColours[k]);
     screen.write_term(term(Word::banner_word));
     screen.new_line();
   }
@@ -85,7 +95,7 @@ void banner_cascade(Console& console, CascadeSide side) {
 void return_to_menu_prompt(Console& console) {
   for (;;) {
     sound_bell(console.screen);
-    show_text_at(console.screen, 33, {25, 10}, text(Word::return_prompt_text));
+    show_text_at(console.screen, Sgr::yellow, {25, 10}, text(Word::return_prompt_text));
     if (console.reader.read_key() == kReturnPromptKey) return;
   }
 }

@@ -28,7 +28,7 @@ void banner_cascade(Console& console, CascadeSide side);
 void return_to_menu_prompt(Console& console);
 // Draws the menu and reads keys until one names an activity; a wrong key rings and the whole
 // menu is drawn again.
-Activity main_menu(Console& console);
+[[nodiscard]] Activity main_menu(Console& console);
 // Runs one activity to its end. The exit screen does not return.
 void run_activity(Console& console, Activity activity);
 

@@ -44,7 +44,7 @@ ScreenPos end_of_page(std::string_view page) {
 }
 
 void show_page(Console& console, std::string_view page) {
-  console.screen.set_attributes(0);
+  console.screen.set_attributes(Sgr::reset);
   show_text_page(console.screen, page);
   wait_for_return(console, end_of_page(page));
 }
@@ -73,6 +73,7 @@ constexpr Word kSideEffectRows[] = {
 constexpr int kSideEffectFirstRow = 3;
 constexpr int kSideEffectColumn = 10;
 constexpr ScreenPos kSideEffectPrompt{22, 15};
+constexpr FrameLayout kSideEffectFrame{{1, 1}, {.height = 23, .width = 39}};
 
 // Table d2, top to bottom.
 constexpr PlacedText kAvoidRows[] = {
@@ -84,6 +85,7 @@ constexpr Word kAfterwordLines[] = {afterword_1, afterword_2, afterword_3,
                                     afterword_4, afterword_5, afterword_6};
 constexpr int kAfterwordFirstRow = 10;
 constexpr int kAfterwordColumn = 10;
+constexpr FrameLayout kAfterwordFrame{{8, 7}, {.height = 10, .width = 20}};
 
 void type_rows(Screen& screen, const TextAttr& attr, std::span<const PlacedText> rows) {
   for (const PlacedText& row : rows) {
@@ -95,14 +97,14 @@ void show_side_effect_table(Console& console) {
   Screen& screen = console.screen;
   screen.clear();
   sound_bell(screen);
-  draw_frame(screen, 36, {1, 1}, 23, 39);
-  type_text_at(screen, {4, 37}, {1, 15}, text(d1_title));
+  draw_frame(screen, Sgr::cyan, kSideEffectFrame);
+  type_text_at(screen, kUnderlinedWhite, {1, 15}, text(d1_title));
   int row = kSideEffectFirstRow;
   for (Word line : kSideEffectRows) {
-    type_text_at(screen, 37, {row++, kSideEffectColumn}, text(line));
+    type_text_at(screen, Sgr::white, {row++, kSideEffectColumn}, text(line));
   }
-  type_text_at(screen, 33, {21, 15}, text(d1_next_notice));
-  type_text_at(screen, 33, kSideEffectPrompt, text(d1_return_prompt));
+  type_text_at(screen, Sgr::yellow, {21, 15}, text(d1_next_notice));
+  type_text_at(screen, Sgr::yellow, kSideEffectPrompt, text(d1_return_prompt));
   wait_for_return(
       console, {kSideEffectPrompt.row, kSideEffectPrompt.column + columns(text(d1_return_prompt))});
 }
@@ -111,7 +113,7 @@ void show_drugs_to_avoid(Console& console) {
   Screen& screen = console.screen;
   screen.clear();
   sound_bell(screen);
-  type_rows(screen, 37, kAvoidRows);
+  type_rows(screen, Sgr::white, kAvoidRows);
 }
 
 }  // namespace
@@ -119,9 +121,9 @@ void show_drugs_to_avoid(Console& console) {
 void usage_guide(Console& console) {
   Screen& screen = console.screen;
   screen.clear();
-  type_text_at(screen, {4, 37}, {1, 10}, text(guide_title));
-  type_rows(screen, 37, kGuideRows);
-  type_rows(screen, 32, kGuideCareRows);
+  type_text_at(screen, kUnderlinedWhite, {1, 10}, text(guide_title));
+  type_rows(screen, Sgr::white, kGuideRows);
+  type_rows(screen, Sgr::green, kGuideCareRows);
 }
 
 void overview_reading(Console& console) {
@@ -143,14 +145,16 @@ void draw_exit_screen(Console& console) {
   Screen& screen = console.screen;
   sound_bell(screen);
   screen.clear();
-  show_text_at(screen, {4, 37}, {1, 15}, text(memo_title));
+  show_text_at(screen, kUnderlinedWhite, {1, 15}, text(memo_title));
   // Both memo lines are longer than a screen row and run on into the next one.
-  show_text_at(screen, 36, {3, 1}, text(memo_precautions));
-  show_text_at(screen, 37, {5, 1}, text(memo_nursing));
-  draw_frame(screen, 36, {8, 7}, 10, 20);
-  type_text_at(screen, {4, 37}, {8, 20}, text(afterword_title));
+  show_text_at(screen, Sgr::cyan, {3, 1}, text(memo_precautions));
+  show_text_at(screen, Sgr::white, {5, 1}, text(memo_nursing));
+  draw_frame(screen, Sgr::cyan, kAfterwordFrame);
+  type_text_at(screen, kUnderlinedWhite, {8, 20}, text(afterword_title));
   int row = kAfterwordFirstRow;
-  for (Word line : kAfterwordLines) type_text_at(screen, 37, {row++, kAfterwordColumn}, text(line));
+  for (Word line : kAfterwordLines) {
+    type_text_at(screen, Sgr::white, {row++, kAfterwordColumn}, text(line));
+  }
   screen.new_line();
   screen.new_line();
   screen.put_code(kEscape);

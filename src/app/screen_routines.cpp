@@ -4,6 +4,37 @@
 
 namespace bpconsult {
 
+namespace {
+
+void draw_pieces(Screen& screen, const TextAttr& attr, ScreenPos pos, FrameSize size) {
+  const int inner_height = size.height - 2;
+  const int inner_width = size.width - 2;
+  auto edge_row = [&] {
+    screen.put_code(kFrameCorner);
+    for (int i = 0; i < inner_width; ++i) screen.put_code(kFrameHorizontal);
+    screen.put_code(kFrameCorner);
+  };
+  // A side piece, then down a row and back under it.
+  auto side_column = [&] {
+    for (int i = 0; i < inner_height; ++i) {
+      screen.put_code(kFrameVertical);
+      screen.move_down(1);
+      screen.move_left(2);
+    }
+  };
+  screen.set_attributes(attr);
+  screen.move_to(pos.row, pos.column);
+  edge_row();
+  screen.move_down(1);
+  screen.move_left(2);
+  side_column();
+  screen.move_to(pos.row + 1, pos.column);
+  side_column();
+  edge_row();
+}
+
+}  // namespace
+
 void sound_bell(Screen& screen) {
   screen.put_code(7);
 }
@@ -34,33 +65,14 @@ void pause_steps(Screen& screen, int steps) {
   screen.device().pause(steps);
 }
 
-bool draw_frame(Screen& screen, const TextAttr& attr, ScreenPos pos, int height, int width) {
-  if (height <= 2 || width <= 2) return false;
-  const int inner_height = height - 2;
-  const int inner_width = width - 2;
-  auto edge_row = [&] {
-    screen.put_code(kFrameCorner);
-    for (int i = 0; i < inner_width; ++i) screen.put_code(kFrameHorizontal);
-    screen.put_code(kFrameCorner);
-  };
-  // A side piece, then down a row and back under it.
-  auto side_column = [&] {
-    for (int i = 0; i < inner_height; ++i) {
-      screen.put_code(kFrameVertical);
-      screen.move_down(1);
-      screen.move_left(2);
-    }
-  };
-  screen.set_attributes(attr);
-  screen.move_to(pos.row, pos.column);
-  edge_row();
-  screen.move_down(1);
-  screen.move_left(2);
-  side_column();
-  screen.move_to(pos.row + 1, pos.column);
-  side_column();
-  edge_row();
+bool draw_frame(Screen& screen, const TextAttr& attr, ScreenPos pos, FrameSize size) {
+  if (!frame_fits(size)) return false;
+  draw_pieces(screen, attr, pos, size);
   return true;
+}
+
+void draw_frame(Screen& screen, const TextAttr& attr, const FrameLayout& frame) {
+  draw_pieces(screen, attr, frame.corner, frame.size);
 }
 
 void show_text_page(Screen& screen, std::string_view text) {

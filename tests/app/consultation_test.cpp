@@ -56,10 +56,10 @@ TEST(Consultation, InvalidAnswerMessageAndListing) {
        question_side_effects,
        "medium-low.\nlow-medium.\n",
        {{low_description, low},
-        {low_medium_description, Value(low, medium)},
-        {medium_high_description, Value(medium, high)},
+        {low_medium_description, kLowMedium},
+        {medium_high_description, kMediumHigh},
         {high_description, high}},
-       Value(low, medium)},
+       kLowMedium},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(name(c.attribute)));
@@ -102,9 +102,8 @@ TEST(Consultation, AnswerMatching) {
       {effect, "up.\n", 0, up},
       {effect, "Down.\nX.\n_.\nunch.\n", 3, unch},
       {effect, "high.\ndown.\n", 1, down},
-      {side_effects, "low - medium .\n", 0, Value(low, medium)},
-      {side_effects, "medium.\nmedium-low.\nlow-X.\nX-high.\nmedium-high.\n", 4,
-       Value(medium, high)},
+      {side_effects, "low - medium .\n", 0, kLowMedium},
+      {side_effects, "medium.\nmedium-low.\nlow-X.\nX-high.\nmedium-high.\n", 4, kMediumHigh},
       {side_effects, "\x1a\nhigh.\n", 1, high},
       {recovery, "'up'.\n", 0, up},
       {stamina, "1.\n$up$.\n\"up\".\ndown.\n", 3, down},
@@ -112,28 +111,26 @@ TEST(Consultation, AnswerMatching) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.script));
     AppConsole app(c.script);
-    EXPECT_EQ(read_checked_answer(app.console, c.attribute, *question_text(c.attribute)),
-              c.accepted);
+    EXPECT_EQ(read_checked_answer(app.console, *find_question(c.attribute)), c.accepted);
     EXPECT_EQ(app.model().bells(), c.invalid);
   }
 }
 
 ConsultationAnswers answered(Value e, Value r, Value s, Value se, Word c1, Word c2) {
-  ConsultationAnswers answers = fresh_consultation_answers();
-  answers[0].value = e;
-  answers[1].value = r;
-  answers[2].value = s;
-  answers[3].value = se;
-  answers[4].value = c1;
-  answers[5].value = c2;
+  ConsultationAnswers answers;
+  answers.effect.value = e;
+  answers.recovery.value = r;
+  answers.stamina.value = s;
+  answers.side_effects.value = se;
+  answers.conclusion_1.value = c1;
+  answers.conclusion_2.value = c2;
   return answers;
 }
 
 // The echo screen: the title, the four answers blinking green, the conclusions in yellow,
 // the closing text, and the two typed lines; Return says yes, any other key no.
 TEST(Consultation, EchoScreen) {
-  const ConsultationAnswers answers =
-      answered(up, down, unch, Value(medium, high), grade_1, direction_3);
+  const ConsultationAnswers answers = answered(up, down, unch, kMediumHigh, grade_1, direction_3);
   AppConsole app("\r");
   EXPECT_TRUE(show_answer_echo(app.console, answers));
   ConsoleModel m = app.model();
@@ -143,7 +140,7 @@ TEST(Consultation, EchoScreen) {
                             {7, answer_prefix + pair_text(effect, up)},
                             {8, answer_prefix + pair_text(recovery, down)},
                             {9, answer_prefix + pair_text(stamina, unch)},
-                            {10, answer_prefix + pair_text(side_effects, Value(medium, high))},
+                            {10, answer_prefix + pair_text(side_effects, kMediumHigh)},
                             {12, conclusion_prefix + pair_text(conclusion_1, grade_1)},
                             {13, conclusion_prefix + pair_text(conclusion_2, direction_3)},
                             {14, word(echo_closing_text)},
@@ -169,7 +166,7 @@ TEST(Consultation, EchoScreen) {
 TEST(Consultation, ResultScreen) {
   const ConsultationAnswers answers = answered(down, unch, up, low, medium, direction_1);
   AppConsole app;
-  app.screen.set_attributes(37);  // as the echo screen leaves it
+  app.screen.set_attributes(Sgr::white);  // as the echo screen leaves it
   show_result_screen(app.console, answers);
   ConsoleModel m = app.model();
   const Word texts[] = {advice_effect_down,      advice_recovery_unch, advice_stamina_up,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/inference.h"
 #include "console/term/term_writer.h"
 
 namespace bpconsult {
@@ -22,8 +23,7 @@ TEST(Knowledge, AnswerRowsInTableOrder) {
   EXPECT_EQ(answers_of(effect), (std::vector<Value>{up, unch, down}));
   EXPECT_EQ(answers_of(recovery), (std::vector<Value>{up, down, unch}));
   EXPECT_EQ(answers_of(stamina), (std::vector<Value>{up, down, unch}));
-  EXPECT_EQ(answers_of(side_effects),
-            (std::vector<Value>{low, Value(low, medium), Value(medium, high), high}));
+  EXPECT_EQ(answers_of(side_effects), (std::vector<Value>{low, kLowMedium, kMediumHigh, high}));
   EXPECT_TRUE(answer_rows(conclusion_1).empty());
   EXPECT_TRUE(answer_rows(conclusion_2).empty());
   EXPECT_TRUE(answer_rows(up).empty());
@@ -35,9 +35,9 @@ TEST(Knowledge, AnswerRowsInTableOrder) {
 
 // A compound answer is the minus compound of the two words, in that order.
 TEST(Knowledge, CompoundValuesAsTerms) {
-  Term low_medium = Value(low, medium).to_term();
+  Term low_medium = kLowMedium.to_term();
   EXPECT_EQ(low_medium, Term::compound("-", {Term::word("low"), Term::word("medium")}));
-  EXPECT_NE(Value(medium, low).to_term(), low_medium);
+  EXPECT_NE(Value({.left = medium, .right = low}).to_term(), low_medium);
   EXPECT_EQ(Value(medium).to_term(), Term::word("medium"));
 }
 
@@ -47,7 +47,7 @@ TEST(Knowledge, AdviceForEveryValue) {
       {effect, {up, unch, down}},
       {recovery, {up, unch, down}},
       {stamina, {up, unch, down}},
-      {side_effects, {low, Value(low, medium), Value(medium, high), high}},
+      {side_effects, {low, kLowMedium, kMediumHigh, high}},
       {conclusion_1, {grade_1, medium, grade_3}},
       {conclusion_2, {direction_1, direction_2, direction_3, direction_4}},
   };
@@ -66,16 +66,50 @@ TEST(Knowledge, AdviceForEveryValue) {
   EXPECT_EQ(advice_text(effect, low), std::nullopt);
 }
 
-// Frames 1 to 11 conclude conclusion_1 with three conditions, 12 to 17 conclusion_2 with two.
-TEST(Knowledge, FrameTableShape) {
-  auto frames = frame_table();
-  ASSERT_EQ(frames.size(), 17u);
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    SCOPED_TRACE("frame " + std::to_string(i + 1));
-    EXPECT_EQ(frames[i].attribute, i < 11 ? conclusion_1 : conclusion_2);
-    EXPECT_EQ(frames[i].conditions().size(), i < 11 ? 3u : 2u);
+// Each conclusion's frames cover every combination of the values its inputs can hold exactly
+// once, as the pairs stand when it is derived (conclusion_1 still unset for the first), and
+// no frame is left that never holds.
+TEST(Knowledge, FramesPartitionTheirInputs) {
+  const std::vector<Value> course{up, unch, down};
+  const std::vector<Value> tolerance{low, kLowMedium, kMediumHigh, high};
+  const std::vector<Value> grades{grade_1, medium, grade_3};
+  const std::span<const DrugFrame> frames = frame_table();
+  std::vector<int> times_held(frames.size(), 0);
+  // The numbers of the frames of the conclusion that hold for the record.
+  auto holding = [&](Word conclusion, const ConsultationAnswers& answers) {
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (frames[i].attribute == conclusion && conditions_hold(frames[i], answers)) {
+        numbers.push_back(static_cast<int>(i + 1));
+        ++times_held[i];
+      }
+    }
+    return numbers;
+  };
+  for (const Value& e : course) {
+    for (const Value& r : course) {
+      for (const Value& s : course) {
+        for (const Value& se : tolerance) {
+          ConsultationAnswers answers;
+          answers.effect.value = e;
+          answers.recovery.value = r;
+          answers.stamina.value = s;
+          answers.side_effects.value = se;
+          const std::string record = term_text(e.to_term()) + ", " + term_text(r.to_term()) + ", " +
+                                     term_text(s.to_term()) + ", " + term_text(se.to_term());
+          EXPECT_EQ(holding(conclusion_1, answers).size(), 1u) << record;
+          for (const Value& grade : grades) {
+            answers.conclusion_1.value = grade;
+            EXPECT_EQ(holding(conclusion_2, answers).size(), 1u)
+                << record << ", " << term_text(grade.to_term());
+          }
+        }
+      }
+    }
   }
-  EXPECT_EQ(frames[6].conditions()[2].values()[0], Value(down));  // frame 7 lists down, up, unch
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_GT(times_held[i], 0) << "frame " << i + 1 << " never holds";
+  }
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST(Readings, PagesWaitForReturnAfterEachPage) {
     SCOPED_TRACE(c.name);
     const int waits = static_cast<int>(c.pages.size());
     ReadingConsole app(returns_then_spare(waits));
-    app.screen.set_attributes(33);  // as the return prompt leaves it
+    app.screen.set_attributes(Sgr::yellow);  // as the return prompt leaves it
     c.reading(app.console);
     EXPECT_EQ(app.keyboard.keys_taken(), c.pages.size());
     EXPECT_EQ(app.pauses(), 0);

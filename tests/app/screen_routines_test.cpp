@@ -44,7 +44,7 @@ TEST(ScreenRoutines, TypeTextAtWritesPairsAndPauses) {
     SCOPED_TRACE(c.name);
     RecordingOutput out;
     Screen screen(out);
-    type_text_at(screen, 37, {4, 14}, c.text);
+    type_text_at(screen, Sgr::white, {4, 14}, c.text);
     EXPECT_EQ(out.events(), c.events);
   }
 }
@@ -52,7 +52,7 @@ TEST(ScreenRoutines, TypeTextAtWritesPairsAndPauses) {
 TEST(ScreenRoutines, ShowTextAtAndPage) {
   RecordingOutput out;
   Screen screen(out);
-  show_text_at(screen, {4, 37}, {6, 9}, "title");
+  show_text_at(screen, kUnderlinedWhite, {6, 9}, "title");
   show_text_page(screen, "l1\r\nl2");
   EXPECT_EQ(out.bytes(), "\x1b[4;37m\x1b[6;9Htitle\x1b[2Jl1\r\nl2");
 }
@@ -67,22 +67,40 @@ TEST(ScreenRoutines, EraseLinesAndBell) {
   EXPECT_EQ(out.bytes(), "\x1b[4;0H\x1b[K\x1b[5;0H\x1b[K\x07");
 }
 
-TEST(ScreenRoutines, PauseZeroAndFrameTooSmall) {
+// A pause of no steps is handed to the device as it is and writes nothing.
+TEST(ScreenRoutines, PauseZero) {
   RecordingOutput out;
   Screen screen(out);
   pause_steps(screen, 0);
   EXPECT_EQ(out.events(), std::vector<std::string>{"<pause 0>"});
-  out.reset();
-  EXPECT_FALSE(draw_frame(screen, 36, {1, 1}, 2, 10));
-  EXPECT_FALSE(draw_frame(screen, 36, {1, 1}, 10, 2));
-  EXPECT_EQ(out.bytes(), "");
+}
+
+// A frame of height or width 2 or less fails and writes nothing, not even its attribute;
+// 3 each way is the smallest that is drawn.
+TEST(ScreenRoutines, FrameTooSmall) {
+  struct Case {
+    FrameSize size;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {{.height = 2, .width = 10}, false}, {{.height = 10, .width = 2}, false},
+      {{.height = 0, .width = 0}, false},  {{.height = -3, .width = 5}, false},
+      {{.height = 3, .width = 3}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.height) + "x" + std::to_string(c.size.width));
+    RecordingOutput out;
+    Screen screen(out);
+    EXPECT_EQ(draw_frame(screen, Sgr::cyan, {1, 1}, c.size), c.drawn);
+    EXPECT_EQ(out.bytes().empty(), !c.drawn);
+  }
 }
 
 // The smallest frame, as bytes: corner, edges, corner; right side down the inside; left side.
 TEST(ScreenRoutines, FrameBytes) {
   RecordingOutput out;
   Screen screen(out);
-  ASSERT_TRUE(draw_frame(screen, 36, {3, 11}, 3, 3));
+  ASSERT_TRUE(draw_frame(screen, Sgr::cyan, {3, 11}, {.height = 3, .width = 3}));
   const std::string corner = "\x81\xA6", edge = "\x86\xA3", side = "\x86\xA5";
   EXPECT_EQ(out.bytes(), "\x1b[36m\x1b[3;11H" + corner + edge + corner + "\x1b[B\x1b[2D" + side +
                              "\x1b[B\x1b[2D" + "\x1b[4;11H" + side + "\x1b[B\x1b[2D" + corner +
@@ -117,7 +135,7 @@ TEST(ScreenRoutines, FrameCells) {
                  std::to_string(c.height) + "x" + std::to_string(c.width));
     RecordingOutput out;
     Screen screen(out);
-    ASSERT_TRUE(draw_frame(screen, 36, c.corner, c.height, c.width));
+    ASSERT_TRUE(draw_frame(screen, Sgr::cyan, c.corner, {.height = c.height, .width = c.width}));
     ConsoleModel model;
     model.feed(out.bytes());
     for (int row = 1; row <= ConsoleModel::kRows; ++row) {

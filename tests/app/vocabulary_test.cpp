@@ -79,7 +79,7 @@ TEST(Vocabulary, ConsultationLinesFit) {
   const Word attributes[] = {effect, recovery, stamina, side_effects};
   for (Word attribute : attributes) {
     SCOPED_TRACE(std::string(name(attribute)));
-    const Word question = *question_text(attribute);
+    const Word question = find_question(attribute)->text;
     // Row 2 from column 3, inside the frame's right side at columns 79 and 80, with room
     // left for the answer.
     EXPECT_LE(2 + columns(text(question)), 60);

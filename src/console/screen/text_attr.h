@@ -8,15 +8,35 @@
 
 namespace bpconsult {
 
+// The select graphic rendition numbers that the program sends, by name.
+enum class Sgr {
+  reset = 0,
+  underline = 4,
+  blink = 5,
+  red = 31,
+  green = 32,
+  yellow = 33,
+  blue = 34,
+  magenta = 35,
+  cyan = 36,
+  white = 37,
+};
+
+// Built from named numbers (Sgr::cyan, or {Sgr::underline, Sgr::white}); a plain number
+// becomes an attribute only when it is asked for by name: TextAttr(36), TextAttr{4, 37}.
 class TextAttr {
  public:
   static constexpr std::size_t kMaxCodes = 4;
 
-  constexpr TextAttr(int code) : codes_{code}, count_(1) {}  // NOLINT: an attribute is a number
-  constexpr TextAttr(std::initializer_list<int> codes) {
-    for (int code : codes) {
-      if (count_ < kMaxCodes) codes_[count_++] = code;
-    }
+  // No number: the reset as ESC [m.
+  constexpr TextAttr() = default;
+  constexpr TextAttr(Sgr code) : TextAttr(static_cast<int>(code)) {}  // NOLINT: a named number
+  constexpr TextAttr(std::initializer_list<Sgr> codes) {
+    for (Sgr code : codes) add(static_cast<int>(code));
+  }
+  constexpr explicit TextAttr(int code) { add(code); }
+  constexpr explicit TextAttr(std::initializer_list<int> codes) {
+    for (int code : codes) add(code);
   }
 
   constexpr std::span<const int> codes() const { return {codes_.data(), count_}; }
@@ -29,6 +49,10 @@ class TextAttr {
   }
 
  private:
+  constexpr void add(int code) {
+    if (count_ < kMaxCodes) codes_[count_++] = code;
+  }
+
   std::array<int, kMaxCodes> codes_{};
   std::size_t count_ = 0;
 };

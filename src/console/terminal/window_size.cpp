@@ -51,7 +51,7 @@ std::optional<std::uint8_t> read_byte(int fd, std::optional<std::chrono::millise
 void show_message(Screen& screen) {
   screen.clear();
   screen.move_to(0, 0);
-  screen.set_attributes(0);
+  screen.set_attributes(Sgr::reset);
   screen.write_text(text(ConsoleWord::window_too_small));
 }
 

@@ -29,10 +29,10 @@ TEST(Screen, OperationBytes) {
       {"move_left(1)", [](Screen& s) { s.move_left(1); }, "\x1b[D"},
       {"move_left(2)", [](Screen& s) { s.move_left(2); }, "\x1b[2D"},
       {"clear_to_line_end", [](Screen& s) { s.clear_to_line_end(); }, "\x1b[K"},
-      {"set_attributes(37)", [](Screen& s) { s.set_attributes(37); }, "\x1b[37m"},
+      {"set_attributes(37)", [](Screen& s) { s.set_attributes(Sgr::white); }, "\x1b[37m"},
       {"set_attributes([4,37])",
        [](Screen& s) {
-         s.set_attributes({4, 37});
+         s.set_attributes({Sgr::underline, Sgr::white});
        },
        "\x1b[4;37m"},
       {"set_attributes([])", [](Screen& s) { s.set_attributes({}); }, "\x1b[m"},

@@ -72,8 +72,8 @@ std::string repeat(std::string_view text, int n) {
 TEST_F(TerminalOutputTmuxTest, QuestionFrameInBothWidths) {
   const auto draw = [](Screen& screen) {
     screen.clear();
-    draw_frame(screen, 36, {1, 1}, 3, 40);
-    screen.set_attributes(0);
+    draw_frame(screen, Sgr::cyan, {{1, 1}, {.height = 3, .width = 40}});
+    screen.set_attributes(Sgr::reset);
     screen.move_to(5, 1);
     screen.write_text("\x81\xA6\x81\x7D\x83\xC0\x87\x40\x81\x9B|");
   };

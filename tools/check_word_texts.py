@@ -197,6 +197,15 @@ def check(words, problems, report):
     for name in ("question_effect", "question_recovery", "question_stamina", "question_side_effects"):
         if 3 + w(name) - 1 > 78:
             problems.append(f"{name}: runs into the right edge of the question frame")
+    # The hint in brackets shows every valid answer as it is typed, with its closing period:
+    # without the period the reader waits on the next line, and a new user does not know why.
+    for attribute in ASKED:
+        name = f"question_{attribute}"
+        hint = re.search(rb"\(([^()]*)\)", t[name])
+        shown = sorted(hint.group(1).split()) if hint else []
+        typed = sorted(b"-".join(t[p] for p in parts) + b"." for _, parts in ANSWERS[attribute])
+        if shown != typed:
+            problems.append(f"{name}: the hint shows {shown}, want every answer with its period {typed}")
     for name in ADVICE:
         text = t[name]
         if not (text.startswith(b"  ") or text.startswith(sjis("　"))):

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "app/screen_routines.h"
 #include "console/term/term_writer.h"
 #include "support/app_fixture.h"
@@ -113,6 +118,31 @@ TEST(Consultation, AnswerMatching) {
     AppConsole app(c.script);
     EXPECT_EQ(read_checked_answer(app.console, *find_question(c.attribute)), c.accepted);
     EXPECT_EQ(app.model().bells(), c.invalid);
+  }
+}
+
+// The hint in brackets after each question: every answer typed as the hint shows it, with
+// its period and Return, is accepted at once, and together they are all the valid answers.
+TEST(Consultation, QuestionHintsShowEveryAnswerWithItsPeriod) {
+  for (Word attribute : {effect, recovery, stamina, side_effects}) {
+    SCOPED_TRACE(std::string(name(attribute)));
+    const std::string question = word(*question_text(attribute));
+    const std::size_t open = question.rfind('(');
+    const std::size_t close = question.rfind(')');
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    std::istringstream hint(question.substr(open + 1, close - open - 1));
+    std::vector<Value> accepted;
+    for (std::string shown; hint >> shown;) {
+      SCOPED_TRACE(shown);
+      ASSERT_EQ(shown.back(), '.');
+      AppConsole app(shown + "\n");
+      accepted.push_back(read_checked_answer(app.console, attribute, *question_text(attribute)));
+      EXPECT_EQ(app.model().bells(), 0);
+    }
+    std::vector<Value> valid;
+    for (const AnswerRow& row : answer_rows(attribute)) valid.push_back(row.answer);
+    EXPECT_TRUE(std::is_permutation(accepted.begin(), accepted.end(), valid.begin(), valid.end()));
   }
 }
 

@@ -201,6 +201,8 @@ TEST(Readings, UsageGuide) {
                             {17, word(guide_row_17)},
                             {18, word(guide_row_18)}}));
   EXPECT_EQ(m.text_at(1, 10, 17), sjis("使 い 方 の 案 内"));
+  EXPECT_EQ(m.text_at(14, 1, 60),
+            sjis("   るデシジョン・メーキングのアドバイスを受けるために上記の "));
   EXPECT_EQ(m.text_at(18, 1, 51), sjis("   英文字の終わりには必ずﾋﾟﾘｵﾄﾞ｢.｣をつけて下さい。 "));
   EXPECT_EQ(m.attribute_at(1, 10), (std::vector<int>{4, 37}));
   for (int row : {3, 8, 15}) EXPECT_EQ(m.attribute_at(row, 1), std::vector<int>{37}) << row;
@@ -295,6 +297,7 @@ TEST(Readings, SideEffectTables) {
       {13, 25, sjis("性貧血(ﾒﾁﾙﾄﾞｰﾊﾞ)"), {37}},
       {14, 41, std::string(28, '-'), {37}},
       {15, 41, sjis("血管拡張剤"), {37}},
+      {15, 53, sjis("反射性頻脈"), {37}},
       {17, 53, sjis("(ﾋﾄﾞﾗﾗｼﾞﾝ)"), {37}},
       {19, 53, sjis("耐性を生じる"), {37}},
       {20, 10, std::string(59, '-'), {37}},

@@ -14,7 +14,7 @@ namespace {
 using testing::TmuxSession;
 
 // A piece of each screen, as tmux shows it in UTF-8.
-constexpr const char* kMessage = "キーを押して";
+constexpr const char* kMessage = "キーを押すとこのまま始めます";
 constexpr const char* kTitle = "降圧剤投薬相談";
 constexpr const char* kPrompt = "MENU";
 constexpr const char* kMenu = "慎重に入力";  // the second instruction line

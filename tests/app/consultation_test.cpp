@@ -126,18 +126,19 @@ TEST(Consultation, AnswerMatching) {
 TEST(Consultation, QuestionHintsShowEveryAnswerWithItsPeriod) {
   for (Word attribute : {effect, recovery, stamina, side_effects}) {
     SCOPED_TRACE(std::string(name(attribute)));
-    const std::string question = word(*question_text(attribute));
-    const std::size_t open = question.rfind('(');
-    const std::size_t close = question.rfind(')');
+    const Question question = *find_question(attribute);
+    const std::string hint_text = word(question.text);
+    const std::size_t open = hint_text.rfind('(');
+    const std::size_t close = hint_text.rfind(')');
     ASSERT_NE(open, std::string::npos);
     ASSERT_NE(close, std::string::npos);
-    std::istringstream hint(question.substr(open + 1, close - open - 1));
+    std::istringstream hint(hint_text.substr(open + 1, close - open - 1));
     std::vector<Value> accepted;
     for (std::string shown; hint >> shown;) {
       SCOPED_TRACE(shown);
       ASSERT_EQ(shown.back(), '.');
       AppConsole app(shown + "\n");
-      accepted.push_back(read_checked_answer(app.console, attribute, *question_text(attribute)));
+      accepted.push_back(read_checked_answer(app.console, question));
       EXPECT_EQ(app.model().bells(), 0);
     }
     std::vector<Value> valid;

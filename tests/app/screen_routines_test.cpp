@@ -67,15 +67,30 @@ TEST(ScreenRoutines, EraseLinesAndBell) {
   EXPECT_EQ(out.bytes(), "\x1b[4;0H\x1b[K\x1b[5;0H\x1b[K\x07");
 }
 
-TEST(ScreenRoutines, PauseZeroAndFrameTooSmall) {
-  RecordingOutput out;
-  Screen screen(out);
-  pause_steps(screen, 0);
-  EXPECT_EQ(out.events(), std::vector<std::string>{"<pause 0>"});
-  out.reset();
-  EXPECT_FALSE(draw_frame(screen, 36, {1, 1}, 2, 10));
-  EXPECT_FALSE(draw_frame(screen, 36, {1, 1}, 10, 2));
-  EXPECT_EQ(out.bytes(), "");
+// A pause hands its count to the device, zero included, and writes nothing.
+TEST(ScreenRoutines, PauseWritesNothing) {
+  for (int steps : {0, 800}) {
+    SCOPED_TRACE(steps);
+    RecordingOutput out;
+    Screen screen(out);
+    pause_steps(screen, steps);
+    EXPECT_EQ(out.events(), std::vector<std::string>{"<pause " + std::to_string(steps) + ">"});
+    EXPECT_EQ(out.bytes(), "");
+  }
+}
+
+// A frame of height or width 2 or less fails before writing anything, its attribute included.
+TEST(ScreenRoutines, FrameTooSmallWritesNothing) {
+  struct Case {
+    int height, width;
+  };
+  for (const Case c : {Case{2, 10}, Case{10, 2}, Case{2, 2}, Case{0, 3}}) {
+    SCOPED_TRACE(std::to_string(c.height) + "x" + std::to_string(c.width));
+    RecordingOutput out;
+    Screen screen(out);
+    EXPECT_FALSE(draw_frame(screen, 36, {1, 1}, c.height, c.width));
+    EXPECT_EQ(out.events(), std::vector<std::string>{});
+  }
 }
 
 // The smallest frame, as bytes: corner, edges, corner; right side down the inside; left side.

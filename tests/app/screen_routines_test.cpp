@@ -67,32 +67,38 @@ TEST(ScreenRoutines, EraseLinesAndBell) {
   EXPECT_EQ(out.bytes(), "\x1b[4;0H\x1b[K\x1b[5;0H\x1b[K\x07");
 }
 
-// A pause of no steps is handed to the device as it is and writes nothing.
-TEST(ScreenRoutines, PauseZero) {
-  RecordingOutput out;
-  Screen screen(out);
-  pause_steps(screen, 0);
-  EXPECT_EQ(out.events(), std::vector<std::string>{"<pause 0>"});
+// A pause hands its count to the device, zero included, and writes nothing.
+TEST(ScreenRoutines, PauseWritesNothing) {
+  for (int steps : {0, 800}) {
+    SCOPED_TRACE(steps);
+    RecordingOutput out;
+    Screen screen(out);
+    pause_steps(screen, steps);
+    EXPECT_EQ(out.events(), std::vector<std::string>{"<pause " + std::to_string(steps) + ">"});
+    EXPECT_EQ(out.bytes(), "");
+  }
 }
 
-// A frame of height or width 2 or less fails and writes nothing, not even its attribute;
-// 3 each way is the smallest that is drawn.
-TEST(ScreenRoutines, FrameTooSmall) {
+// A frame of height or width 2 or less fails before writing anything, its attribute
+// included; 3 each way is the smallest that is drawn.
+TEST(ScreenRoutines, FrameTooSmallWritesNothing) {
   struct Case {
     FrameSize size;
     bool drawn;
   };
   const Case cases[] = {
       {{.height = 2, .width = 10}, false}, {{.height = 10, .width = 2}, false},
-      {{.height = 0, .width = 0}, false},  {{.height = -3, .width = 5}, false},
-      {{.height = 3, .width = 3}, true},
+      {{.height = 2, .width = 2}, false},  {{.height = 0, .width = 3}, false},
+      {{.height = -3, .width = 5}, false}, {{.height = 3, .width = 3}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.size.height) + "x" + std::to_string(c.size.width));
     RecordingOutput out;
     Screen screen(out);
     EXPECT_EQ(draw_frame(screen, Sgr::cyan, {1, 1}, c.size), c.drawn);
-    EXPECT_EQ(out.bytes().empty(), !c.drawn);
+    if (!c.drawn) {
+      EXPECT_EQ(out.events(), std::vector<std::string>{});
+    }
   }
 }
 

@@ -1,18 +1,15 @@
 #include "support/console_model.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <map>
 #include <stdexcept>
-#include <utility>
 
 namespace bpconsult::testing {
 
 namespace {
 
-constexpr unsigned char kEsc = 0x1B;
+constexpr char kEsc = '\x1b';
 
 bool is_lead(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
@@ -22,60 +19,71 @@ bool is_trail(unsigned char byte) {
   return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
 
-// Parameters of a control sequence body made of digits and ';' only: an empty field counts
-// as 0, and huge values are capped so that they cannot overflow.
-std::vector<int> parse_parameters(std::string_view body) {
-  std::vector<int> parameters;
-  if (body.empty()) return parameters;
-  int value = 0;
-  for (char ch : body) {
-    if (ch == ';') {
-      parameters.push_back(value);
-      value = 0;
-    } else {
-      value = std::min(value * 10 + (ch - '0'), 99999);
-    }
-  }
-  parameters.push_back(value);
-  return parameters;
+bool in_range(char ch, int low, int high) {
+  const auto byte = static_cast<unsigned char>(ch);
+  return byte >= low && byte <= high;
 }
 
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
-    }
-  }
-  ~Iconv() { iconv_close(handle_); }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-
-  // The whole input converted, or false when some of it does not convert.
-  bool convert(std::string_view input, std::string& output) {
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    std::string in(input);
-    output.assign(input.size() * 4 + 8, '\0');
-    char* in_ptr = in.data();
-    std::size_t in_left = in.size();
-    char* out_ptr = output.data();
-    std::size_t out_left = output.size();
-    std::size_t result = iconv(handle_, &in_ptr, &in_left, &out_ptr, &out_left);
-    if (result == static_cast<std::size_t>(-1) || in_left != 0) return false;
-    output.resize(output.size() - out_left);
-    return true;
-  }
-
- private:
-  iconv_t handle_;
+// The piece at the front of the bytes not yet taken.
+struct Piece {
+  enum class Kind {
+    kIncomplete,  // more bytes must come before the front can be read
+    kCharacter,   // one or two bytes of text
+    kControl,     // a C0 control or DEL
+    kSequence,    // an escape sequence up to its final byte
+    kCutShort,    // the start of an escape sequence that a byte not its own ended
+  };
+  Kind kind;
+  std::size_t length = 0;
 };
 
-std::string utf8_of_character(Iconv& converter, std::string_view character) {
-  if (character == "\x86\xA3") return "\xE3\x83\xBC";  // U+30FC, the top and bottom edge
-  if (character == "\x86\xA5") return "\xEF\xBD\x9C";  // U+FF5C, the side edge
-  std::string out;
-  if (!converter.convert(character, out) || out.empty()) return "?";
-  return out;
+// An escape sequence, by the byte ranges of ECMA-48:
+//   ESC [ (0x20-0x3F)* (0x40-0x7E)    a control sequence: parameters, then a final byte
+//   ESC (0x20-0x2F)* (0x30-0x7E)      any other: intermediates, then a final byte
+// A byte in neither place cuts the sequence short before it.
+Piece escape_piece(std::string_view bytes) {
+  if (bytes.size() < 2) return {Piece::Kind::kIncomplete};
+  const bool control_sequence = bytes[1] == '[';
+  std::size_t end = control_sequence ? 2 : 1;
+  const auto goes_on = [&](char ch) {
+    return control_sequence ? in_range(ch, 0x20, 0x3F) : in_range(ch, 0x20, 0x2F);
+  };
+  while (end < bytes.size() && goes_on(bytes[end])) ++end;
+  if (end == bytes.size()) return {Piece::Kind::kIncomplete};
+  const bool final_byte =
+      control_sequence ? in_range(bytes[end], 0x40, 0x7E) : in_range(bytes[end], 0x30, 0x7E);
+  if (final_byte) return {Piece::Kind::kSequence, end + 1};
+  return {Piece::Kind::kCutShort, end};
+}
+
+Piece front_piece(std::string_view bytes) {
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (first == kEsc) return escape_piece(bytes);
+  if (first < 0x20 || first == 0x7F) return {Piece::Kind::kControl, 1};
+  if (!is_lead(first)) return {Piece::Kind::kCharacter, 1};
+  if (bytes.size() < 2) return {Piece::Kind::kIncomplete};
+  // A lead byte without its trail byte is a one-cell character of its own, so that the
+  // stray byte shows in the row.
+  return {Piece::Kind::kCharacter, is_trail(static_cast<unsigned char>(bytes[1])) ? 2u : 1u};
+}
+
+// "5;10" as {5, 10}, field by field: an empty field is 0, and a field of more than five
+// digits counts as 99999. No parameters at all give the empty list.
+std::vector<int> numbers_of(std::string_view parameters) {
+  std::vector<int> numbers;
+  for (std::size_t start = 0; !parameters.empty() && start <= parameters.size();) {
+    const std::size_t end = std::min(parameters.find(';', start), parameters.size());
+    const std::string_view field = parameters.substr(start, end - start);
+    int value = 0;
+    if (field.size() > 5) {
+      value = 99999;
+    } else {
+      std::from_chars(field.data(), field.data() + field.size(), value);
+    }
+    numbers.push_back(value);
+    start = end + 1;
+  }
+  return numbers;
 }
 
 std::string trim_trailing_blanks(std::string text) {
@@ -100,83 +108,32 @@ const ConsoleModel::Cell& ConsoleModel::cell(int row, int column) const {
 }
 
 void ConsoleModel::feed(std::string_view bytes) {
-  for (char byte : bytes) take(static_cast<unsigned char>(byte));
-}
-
-void ConsoleModel::take(unsigned char byte) {
-  switch (state_) {
-    case State::kText:
-      if (byte == kEsc) {
-        sequence_.assign(1, static_cast<char>(byte));
-        state_ = State::kEscape;
-      } else if (byte < 0x20) {
-        control(byte);
-      } else if (byte == 0x7F) {
-        // DEL shows nothing.
-      } else if (is_lead(byte)) {
-        lead_ = byte;
-        state_ = State::kLead;
-      } else {
-        put_character(std::string(1, static_cast<char>(byte)));
-      }
-      return;
-    case State::kLead:
-      state_ = State::kText;
-      if (is_trail(byte)) {
-        put_character(std::string{static_cast<char>(lead_), static_cast<char>(byte)});
-      } else {
-        // A lead byte without a trail byte shows as a one-cell character of its own, so that
-        // the stray byte is visible in the row; the byte after it is taken as usual.
-        put_character(std::string(1, static_cast<char>(lead_)));
-        take(byte);
-      }
-      return;
-    case State::kEscape:
-      if (byte == '[') {
-        sequence_ += static_cast<char>(byte);
-        state_ = State::kCsi;
-      } else if (byte >= 0x20 && byte <= 0x2F) {
-        sequence_ += static_cast<char>(byte);
-        state_ = State::kEscapeIntermediate;
-      } else if (byte >= 0x30 && byte <= 0x7E) {
-        sequence_ += static_cast<char>(byte);
-        end_sequence(false);
-      } else {
-        // ESC before a control or a non-ASCII byte: the ESC alone is recorded.
-        end_sequence(false);
-        take(byte);
-      }
-      return;
-    case State::kEscapeIntermediate:
-      if (byte >= 0x20 && byte <= 0x7E) {
-        sequence_ += static_cast<char>(byte);
-        if (byte >= 0x30) end_sequence(false);
-      } else {
-        end_sequence(false);
-        take(byte);
-      }
-      return;
-    case State::kCsi:
-      if (byte >= 0x20 && byte <= 0x3F) {
-        sequence_ += static_cast<char>(byte);
-      } else if (byte >= 0x40 && byte <= 0x7E) {
-        sequence_ += static_cast<char>(byte);
-        run_csi();
-      } else {
-        // A control sequence cut short by a byte that cannot belong to it: what was read
-        // is recorded, and the byte is taken as usual.
-        end_sequence(false);
-        take(byte);
-      }
-      return;
+  pending_ += bytes;
+  std::string_view rest = pending_;
+  while (!rest.empty()) {
+    const Piece piece = front_piece(rest);
+    if (piece.kind == Piece::Kind::kIncomplete) break;
+    const std::string_view bytes_of_piece = rest.substr(0, piece.length);
+    rest.remove_prefix(piece.length);
+    switch (piece.kind) {
+      case Piece::Kind::kCharacter:
+        put_character(bytes_of_piece);
+        break;
+      case Piece::Kind::kControl:
+        control(static_cast<unsigned char>(bytes_of_piece[0]));
+        break;
+      case Piece::Kind::kSequence:
+        escape_sequence(bytes_of_piece);
+        break;
+      case Piece::Kind::kCutShort:
+        controls_.emplace_back(bytes_of_piece);
+        ignored_.emplace_back(bytes_of_piece);
+        break;
+      case Piece::Kind::kIncomplete:
+        break;
+    }
   }
-}
-
-void ConsoleModel::end_sequence(bool acted_on) {
-  controls_.push_back(sequence_);
-  if (!acted_on) ignored_.push_back(sequence_);
-  sequence_.clear();
-  state_ = State::kText;
+  pending_.erase(0, pending_.size() - rest.size());
 }
 
 void ConsoleModel::control(unsigned char byte) {
@@ -198,7 +155,7 @@ void ConsoleModel::control(unsigned char byte) {
   }
 }
 
-void ConsoleModel::put_character(std::string bytes) {
+void ConsoleModel::put_character(std::string_view bytes) {
   const int width = bytes.size() == 2 ? 2 : 1;
   // A double-byte character never straddles two rows: when only column 80 is left, the
   // model wraps before writing it and leaves column 80 as it was.
@@ -208,7 +165,7 @@ void ConsoleModel::put_character(std::string bytes) {
   }
   split_if_half(row_, column_);
   if (width == 2) split_if_half(row_, column_ + 1);
-  at(row_, column_) = Cell{std::move(bytes), false, attribute_};
+  at(row_, column_) = Cell{std::string(bytes), false, attribute_};
   if (width == 2) at(row_, column_ + 1) = Cell{"", true, attribute_};
   column_ += width;
 }
@@ -246,76 +203,72 @@ void ConsoleModel::scroll_up() {
   std::fill(cells_.end() - kColumns, cells_.end(), Cell{});
 }
 
-void ConsoleModel::run_csi() {
-  const std::string_view body = std::string_view(sequence_).substr(2, sequence_.size() - 3);
-  const char final_byte = sequence_.back();
-  const bool plain = std::all_of(body.begin(), body.end(),
-                                 [](char ch) { return (ch >= '0' && ch <= '9') || ch == ';'; });
-  if (!plain) {
-    end_sequence(false);
-    return;
+void ConsoleModel::escape_sequence(std::string_view sequence) {
+  controls_.emplace_back(sequence);
+  bool acted_on = false;
+  if (sequence[1] == '[') {
+    const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+    // Only digits and ';': a private marker such as '?' or an intermediate byte makes a
+    // sequence the console does not act on.
+    const bool plain = std::all_of(parameters.begin(), parameters.end(),
+                                   [](char ch) { return in_range(ch, '0', '9') || ch == ';'; });
+    acted_on = plain && control_sequence(sequence.back(), numbers_of(parameters));
   }
-  const std::vector<int> parameters = parse_parameters(body);
-  auto parameter = [&](std::size_t i) { return i < parameters.size() ? parameters[i] : 0; };
-  auto count = [&](std::size_t i) { return std::max(parameter(i), 1); };
+  if (!acted_on) ignored_.emplace_back(sequence);
+}
 
-  bool acted_on = true;
+bool ConsoleModel::control_sequence(char final_byte, const std::vector<int>& parameters) {
+  const auto parameter = [&](std::size_t i) { return i < parameters.size() ? parameters[i] : 0; };
+  // CUP, CUD and CUB take 0 or no count as 1.
+  const auto count = [&](std::size_t i) { return std::max(parameter(i), 1); };
   switch (final_byte) {
     case 'H':
       row_ = std::min(count(0), kRows);
       column_ = std::min(count(1), kColumns);
-      break;
+      return true;
     case 'B':
       row_ = std::min(row_ + count(0), kRows);
-      break;
+      return true;
     case 'D':
       column_ = std::max(column_ - count(0), 1);
-      break;
+      return true;
     case 'J':
       switch (parameter(0)) {
         case 0:
           if (column_ <= kColumns) erase(row_, column_, kColumns);
           for (int row = row_ + 1; row <= kRows; ++row) erase(row, 1, kColumns);
-          break;
+          return true;
         case 1:
           for (int row = 1; row < row_; ++row) erase(row, 1, kColumns);
           erase(row_, 1, std::min(column_, kColumns));
-          break;
+          return true;
         case 2:
           for (int row = 1; row <= kRows; ++row) erase(row, 1, kColumns);
           row_ = 1;
           column_ = 1;
-          break;
-        default:
-          acted_on = false;
-          break;
+          return true;
       }
-      break;
+      return false;
     case 'K':
       switch (parameter(0)) {
         case 0:
+          // Past the end of the row there is nothing left to erase.
           if (column_ <= kColumns) erase(row_, column_, kColumns);
-          break;
+          return true;
         case 1:
           erase(row_, 1, std::min(column_, kColumns));
-          break;
+          return true;
         case 2:
           erase(row_, 1, kColumns);
-          break;
-        default:
-          acted_on = false;
-          break;
+          return true;
       }
-      break;
+      return false;
     case 'm':
       attribute_ = parameters;
       if (attribute_ == std::vector<int>{0}) attribute_.clear();
-      break;
-    default:
-      acted_on = false;
-      break;
+      return true;
   }
-  end_sequence(acted_on);
+  return false;
 }
 
 int ConsoleModel::take_bells() {
@@ -345,30 +298,6 @@ std::string ConsoleModel::render_utf8() const {
   for (int row = 1; row <= kRows; ++row) {
     out += utf8(row_text(row));
     out += '\n';
-  }
-  return out;
-}
-
-std::string utf8(std::string_view sjis_bytes) {
-  Iconv converter("UTF-8", "CP932");
-  std::string out;
-  for (std::size_t i = 0; i < sjis_bytes.size();) {
-    const auto byte = static_cast<unsigned char>(sjis_bytes[i]);
-    const std::size_t length = is_lead(byte) && i + 1 < sjis_bytes.size() &&
-                                       is_trail(static_cast<unsigned char>(sjis_bytes[i + 1]))
-                                   ? 2
-                                   : 1;
-    out += utf8_of_character(converter, sjis_bytes.substr(i, length));
-    i += length;
-  }
-  return out;
-}
-
-std::string sjis(std::string_view utf8_text) {
-  Iconv converter("CP932", "UTF-8");
-  std::string out;
-  if (!converter.convert(utf8_text, out)) {
-    throw std::invalid_argument("no Shift-JIS form for \"" + std::string(utf8_text) + "\"");
   }
   return out;
 }

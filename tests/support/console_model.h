@@ -20,6 +20,11 @@
 //
 // Bytes may arrive in pieces of any size: a double-byte character or an escape sequence may
 // be split over several feed() calls.
+//
+// The model reads the stream in its own way, on purpose unlike the terminal layer's byte-by-
+// byte state machine: it keeps the bytes not yet taken and cuts whole pieces (a character, a
+// control, an escape sequence) off their front, waiting while the front is incomplete. So a
+// fault in the terminal layer's reading is not shared by the model that checks it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +33,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/sjis.h"
 
 namespace bpconsult::testing {
 
@@ -77,13 +84,12 @@ class ConsoleModel {
   std::string render_utf8() const;
 
  private:
-  enum class State { kText, kLead, kEscape, kEscapeIntermediate, kCsi };
-
-  void take(unsigned char byte);
-  void put_character(std::string bytes);
+  void put_character(std::string_view bytes);
   void control(unsigned char byte);
-  void run_csi();
-  void end_sequence(bool acted_on);
+  // Acts on a whole escape sequence, or records it as ignored.
+  void escape_sequence(std::string_view sequence);
+  // Acts on CUP, CUD, CUB, ED, EL or SGR; false for any other control sequence.
+  bool control_sequence(char final_byte, const std::vector<int>& parameters);
   void line_feed();
   void scroll_up();
   void erase(int row, int first_column, int last_column);
@@ -101,17 +107,8 @@ class ConsoleModel {
   std::vector<std::string> controls_;
   std::vector<std::string> ignored_;
 
-  State state_ = State::kText;
-  unsigned char lead_ = 0;
-  std::string sequence_;  // the escape sequence being read, ESC included
+  std::string pending_;  // the start of a piece whose end has not come yet
 };
-
-// Shift-JIS (code page 932) bytes of a UTF-8 text, so that tests can write expected text
-// readably. Throws std::invalid_argument for text that has no Shift-JIS form.
-std::string sjis(std::string_view utf8);
-
-// UTF-8 of Shift-JIS bytes, as render_utf8 shows them.
-std::string utf8(std::string_view sjis_bytes);
 
 // Expected screen content: the Shift-JIS bytes of a row from column 1, trailing blanks
 // optional.

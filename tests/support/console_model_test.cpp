@@ -8,9 +8,9 @@
 namespace bpconsult::testing {
 namespace {
 
-const std::string kCorner = "\x81\xA6";  // ※
-const std::string kEdge = "\x86\xA3";
-const std::string kSide = "\x86\xA5";
+const std::string kCorner = sjis("※");
+const std::string kEdge(kFrameEdge);
+const std::string kSide(kFrameSide);
 
 std::string blanks(int n) {
   return std::string(static_cast<std::size_t>(n), ' ');
@@ -141,14 +141,8 @@ TEST(ConsoleModelText, ShiftJisWidths) {
   const std::string a = sjis("ア");
   const StreamCase cases[] = {
       {"a double-byte character takes two cells", sjis("※A"), {{1, kCorner + "A"}}, 1, 4},
-      {"half-width katakana take one cell each",
-       sjis("ｱｲA"),
-       {{1,
-         "\xB1\xB2"
-         "A"}},
-       1,
-       4},
-      {"a lead byte after katakana is still a lead", sjis("ｱ※"), {{1, "\xB1" + kCorner}}, 1, 4},
+      {"half-width katakana take one cell each", sjis("ｱｲA"), {{1, sjis("ｱｲ") + "A"}}, 1, 4},
+      {"a lead byte after katakana is still a lead", sjis("ｱ※"), {{1, sjis("ｱ") + kCorner}}, 1, 4},
       {"writing on a left half blanks the right half", kCorner + "\x1b[1;1HA", {{1, "A"}}, 1, 2},
       {"writing on a right half blanks the left half", kCorner + "\x1b[1;2HA", {{1, " A"}}, 1, 3},
       {"a double-byte character across two others",
@@ -234,11 +228,12 @@ TEST(ConsoleModelAttributes, EachSgrReplacesTheWholeAttribute) {
 
 TEST(ConsoleModelControls, RecordedInOrderAndUnknownOnesIgnored) {
   ConsoleModel model;
-  model.feed("\x1b[?25h\x1b[5;5H\x1b)3A\x1b[2;7r\x1b\rB\x1b[1;33m");
-  EXPECT_EQ(model.controls(), (std::vector<std::string>{"\x1b[?25h", "\x1b[5;5H", "\x1b)3",
-                                                        "\x1b[2;7r", "\x1b", "\x1b[1;33m"}));
+  model.feed("\x1b[?25h\x1b[5;5H\x1b)3A\x1b[2;7r\x1b[2 q\x1b\rB\x1b[1;33m");
+  EXPECT_EQ(model.controls(),
+            (std::vector<std::string>{"\x1b[?25h", "\x1b[5;5H", "\x1b)3", "\x1b[2;7r", "\x1b[2 q",
+                                      "\x1b", "\x1b[1;33m"}));
   EXPECT_EQ(model.ignored_controls(),
-            (std::vector<std::string>{"\x1b[?25h", "\x1b)3", "\x1b[2;7r", "\x1b"}));
+            (std::vector<std::string>{"\x1b[?25h", "\x1b)3", "\x1b[2;7r", "\x1b[2 q", "\x1b"}));
   // None of the ignored ones printed anything or moved the cursor; the CR after the lone
   // ESC still acted.
   EXPECT_TRUE(screen_is(model, {{5, "B   A"}}));
@@ -255,16 +250,6 @@ TEST(ConsoleModelControls, BellsAreCounted) {
   EXPECT_EQ(model.take_bells(), 0);
   EXPECT_EQ(model.bells(), 3);
   EXPECT_TRUE(screen_is(model, {{1, "A"}}));
-}
-
-TEST(ConsoleModelSupport, ShiftJisAndUtf8Conversions) {
-  EXPECT_EQ(sjis("※"), "\x81\xA6");
-  EXPECT_EQ(sjis("ｱA"),
-            "\xB1"
-            "A");
-  EXPECT_THROW(sjis("\xF0\x9F\x98\x80"), std::invalid_argument);
-  // The frame edges have no standard mapping; a byte that is no character shows as '?'.
-  EXPECT_EQ(utf8(kCorner + kEdge + kSide + "\xB1\xFD"), "※ー｜ｱ?");
 }
 
 TEST(ConsoleModelSupport, RenderAndScreenDump) {

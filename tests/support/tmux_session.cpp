@@ -166,6 +166,8 @@ std::string describe(const CellAttr& attr) {
   return text.empty() ? "default" : text;
 }
 
+TerminalScreen::TerminalScreen() = default;
+
 std::string TerminalScreen::render() const {
   std::string out;
   for (int row = 1; row <= kRows; ++row) {

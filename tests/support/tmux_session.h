@@ -37,6 +37,9 @@ struct TerminalScreen {
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
 
+  // Defined out of line: clang 14 crashes trying to evaluate the 2000 cells as a constant.
+  TerminalScreen();
+
   std::array<std::array<TerminalCell, kColumns>, kRows> cells{};
   int cursor_row = 1;
   int cursor_column = 1;

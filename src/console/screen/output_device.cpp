@@ -22,12 +22,27 @@ int write_all(int fd, std::string_view bytes) noexcept {
   return 0;
 }
 
-void sleep_for(std::chrono::nanoseconds duration) noexcept {
-  if (duration.count() <= 0) return;
-  timespec request{static_cast<time_t>(duration.count() / 1'000'000'000),
-                   static_cast<long>(duration.count() % 1'000'000'000)};
-  timespec remaining{};
-  while (::nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+namespace {
+
+class SystemClock : public PauseClock {
+ public:
+  void sleep_for(std::chrono::nanoseconds duration) noexcept override {
+    timespec request{static_cast<time_t>(duration.count() / 1'000'000'000),
+                     static_cast<long>(duration.count() % 1'000'000'000)};
+    timespec remaining{};
+    while (::nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+  }
+};
+
+}  // namespace
+
+PauseClock& system_clock() noexcept {
+  static SystemClock clock;
+  return clock;
+}
+
+void OutputDevice::sleep_for(std::chrono::nanoseconds duration) const noexcept {
+  if (duration.count() > 0) clock_->sleep_for(duration);
 }
 
 FdOutput FdOutput::for_stdout() {

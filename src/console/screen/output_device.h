@@ -10,6 +10,17 @@ namespace bpconsult {
 // steps is 8 ms, so a menu is typed out in about a second. Elsewhere a step takes no time.
 inline constexpr std::chrono::microseconds kPauseStepOnTerminal{10};
 
+// What a device's pauses sleep on. The program sleeps on the system's clock; a test puts in
+// a clock of its own to count the pauses without waiting for them.
+class PauseClock {
+ public:
+  virtual ~PauseClock() = default;
+  virtual void sleep_for(std::chrono::nanoseconds duration) noexcept = 0;
+};
+
+// The system's clock: nanosleep, resumed after signals.
+PauseClock& system_clock() noexcept;
+
 class OutputDevice {
  public:
   virtual ~OutputDevice() = default;
@@ -18,6 +29,17 @@ class OutputDevice {
   virtual void write(std::string_view bytes) = 0;
   // Waits for the given number of pause steps; writes nothing.
   virtual void pause(int steps) = 0;
+
+  // Puts in the clock that the pauses sleep on from now on.
+  void use_clock(PauseClock& clock) noexcept { clock_ = &clock; }
+
+ protected:
+  // Sleeps for the duration on the device's clock; nothing for zero or less. Every device's
+  // pause() sleeps through this.
+  void sleep_for(std::chrono::nanoseconds duration) const noexcept;
+
+ private:
+  PauseClock* clock_ = &system_clock();
 };
 
 // Writes to a file descriptor, one write() call per operation where the kernel takes it all,
@@ -39,8 +61,5 @@ class FdOutput : public OutputDevice {
 // Writes all bytes to fd. Returns 0, or the errno of the failure (ENOSPC when the
 // descriptor stops taking bytes without an error).
 int write_all(int fd, std::string_view bytes) noexcept;
-
-// Sleeps for the duration (nothing for zero or less), resuming after signals.
-void sleep_for(std::chrono::nanoseconds duration) noexcept;
 
 }  // namespace bpconsult

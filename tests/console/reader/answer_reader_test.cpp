@@ -9,43 +9,28 @@
 #include "console/term/term_writer.h"
 #include "support/recording_output.h"
 #include "support/scripted_input.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
 
 using testing::RecordingOutput;
 using testing::ScriptedInput;
+using testing::sjis;
 
 // The messages as the reader must write them, in Shift-JIS.
 const std::string kMessage[11] = {
     "",
-    "ERR 1 \x83I\x83y\x83\x8C\x81[\x83^\x82\xCC\x97p\x96@\x82\xC9\x8C\xEB\x82\xE8\x82\xAA\x82"
-    "\xA0\x82\xE8\x82\xDC\x82\xB7",
-    "ERR 2 \x83"
-    "A\x83g\x83\x80\x96\x94\x82\xCD\x95\xCF\x90\x94\x96\xBC\x82\xAA\x92\xB7\x82"
-    "\xB7\x82\xAC\x82\xDC\x82\xB7",
-    "ERR 3 \x83\x8A\x83X\x83g\x82\xCC\x95\xB6\x96@\x82\xC9\x8C\xEB\x82\xE8\x82\xAA\x82\xA0\x82"
-    "\xE8\x82\xDC\x82\xB7",
-    "ERR 4 \x83"
-    "f\x81[\x83^\x83x\x81[\x83X\x8EQ\x8F\xC6\x83g\x81[\x83N\x83\x93\x82\xC9\x8C"
-    "\xEB\x82\xE8\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7",
-    "ERR 5 \x89"
-    "E\x82\xCC\x83X\x83j\x83"
-    "b\x83v !] \x82\xAA\x94\xB2\x82\xAF\x82\xC4\x82\xA2"
-    "\x82\xDC\x82\xB7",
-    "ERR 6 \x8B\xE5\x93\xC7\x95\xB6\x8E\x9A\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7",
-    "ERR 7 \x83I\x83y\x83\x8C\x81[\x83^\x82\xCC\x97"
-    "D\x90\xE6\x8F\x87\x88\xCA\x82\xC9\x8C\xEB"
-    "\x82\xE8\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7",
-    "ERR 8 \x89"
-    "E\x82\xCC\x91\xE5\x83J\x83"
-    "b\x83R\x82\xAA\x8C\x87\x82\xAF\x82\xC4\x82\xA2"
-    "\x82\xDC\x82\xB7",
-    "ERR 9 \x89"
-    "E\x82\xCC\x83J\x83"
-    "b\x83R\x82\xAA\x8C\x87\x82\xAF\x82\xC4\x82\xA2\x82\xDC"
-    "\x82\xB7",
-    "ERR 10 \x90\x94\x92l\x95\\\x8C\xBB\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7",
+    sjis("ERR 1 オペレータの用法に誤りがあります"),
+    sjis("ERR 2 アトム又は変数名が長すぎます"),
+    sjis("ERR 3 リストの文法に誤りがあります"),
+    sjis("ERR 4 データベース参照トークンに誤りがあります"),
+    sjis("ERR 5 右のスニップ !] が抜けています"),
+    sjis("ERR 6 句読文字が不適切です"),
+    sjis("ERR 7 オペレータの優先順位に誤りがあります"),
+    sjis("ERR 8 右の大カッコが欠けています"),
+    sjis("ERR 9 右のカッコが欠けています"),
+    sjis("ERR 10 数値表現が不適切です"),
 };
 
 // The lines, each with its LF, then the keys.
@@ -198,7 +183,8 @@ TEST(AnswerReader, EchoTexts) {
   };
   const Case cases[] = {
       {"'A b' 'it''s' x.", " 'A b' <<'it''s'>> x .  "},
-      {"'up' '[]' '=..' '!' ';' '' \x82\xA0 x.", " up <<[]>> =.. ! ';' '' \x82\xA0 x .  "},
+      {"'up' '[]' '=..' '!' ';' '' " + sjis("あ") + " x.",
+       " up <<[]>> =.. ! ';' '' " + sjis("あ") + " x .  "},
       {"\"ab\" \"\" x.", " [97,98] <<[]>> x .  "},
       {"$s t$ x.", " $s t$ <<x>> .  "},
       {"f(a) X _ 12 #a 2.50 x.", " f( a ) <<X>> _ 12 97 2.50 x .  "},

@@ -36,8 +36,8 @@ using namespace std::chrono_literals;
 
 // The glyph a UTF-8 terminal gets for a character of the target console.
 std::string glyph_of(const std::string& bytes) {
-  if (bytes == "\x86\xA3") return std::string(kHorizontalPieceGlyph);
-  if (bytes == "\x86\xA5") return std::string(kVerticalPieceGlyph);
+  if (bytes == testing::kFrameEdge) return std::string(kHorizontalPieceGlyph);
+  if (bytes == testing::kFrameSide) return std::string(kVerticalPieceGlyph);
   return testing::utf8(bytes);
 }
 

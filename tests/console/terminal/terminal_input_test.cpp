@@ -13,11 +13,13 @@
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_mode.h"
 #include "support/pseudo_terminal.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
 
 using testing::PseudoTerminal;
+using testing::sjis;
 
 // The byte values of a text, as read_key delivers them.
 std::vector<int> codes(std::string_view text) {
@@ -91,8 +93,8 @@ TEST_F(TerminalInputTest, KeysAndTheirEcho) {
   const Case cases[] = {
       {"letter", "a", "a"},
       {"Return echoes CR only", "\r", "\r"},
-      {"double-byte character, echoed whole", "\x82\xa0", "\x82\xa0"},
-      {"half-width katakana", "\xb1", "\xb1"},
+      {"double-byte character, echoed whole", sjis("あ"), sjis("あ")},
+      {"half-width katakana", sjis("ｱ"), sjis("ｱ")},
       {"arrow key, not echoed", "\x1b[A", ""},
       {"function key in the other mode", "\x1bOP", ""},
       {"key with parameters", "\x1b[15~", ""},
@@ -110,11 +112,11 @@ TEST_F(TerminalInputTest, KeysAndTheirEcho) {
 
 // Keys typed ahead in one burst all arrive, in order, across read_key and read_line.
 TEST_F(TerminalInputTest, TypedAheadKeysArriveInOrder) {
-  ASSERT_NO_FATAL_FAILURE(pty_.type("w\x1b[Bup.\rz\x82\xa0q"));
+  ASSERT_NO_FATAL_FAILURE(pty_.type("w\x1b[Bup.\rz" + sjis("あ") + "q"));
   EXPECT_EQ(read_keys(4), codes("w\x1b[B"));
   EXPECT_EQ(input_->read_line(), "up.");
-  EXPECT_EQ(read_keys(4), codes("z\x82\xa0q"));
-  EXPECT_EQ(pty_.read_output(), "wup.\rz\x82\xa0q");
+  EXPECT_EQ(read_keys(4), codes("z" + sjis("あ") + "q"));
+  EXPECT_EQ(pty_.read_output(), "wup.\rz" + sjis("あ") + "q");
 }
 
 // A key typed while the program writes a long screen is still delivered afterwards.
@@ -147,11 +149,11 @@ TEST_F(TerminalInputTest, LineEditing) {
        "c\r",
        "ac", "ab\b \bc\r"},
       {"Backspace erases a byte", "ab\x08\r", "a", "ab\b \b\r"},
-      {"Backspace erases a double-byte character whole", "a\x82\xa0\x08\r", "a",
-       "a\x82\xa0\b\b  \b\b\r"},
-      {"two double-byte characters, one erased", "\x88\xa4\x82\xa0\x7f.\r", "\x88\xa4.",
-       "\x88\xa4\x82\xa0\b\b  \b\b.\r"},
-      {"half-width katakana takes one column", "\xb1\x7f\r", "", "\xb1\b \b\r"},
+      {"Backspace erases a double-byte character whole", "a" + sjis("あ") + "\x08\r", "a",
+       "a" + sjis("あ") + "\b\b  \b\b\r"},
+      {"two double-byte characters, one erased", sjis("愛あ") + "\x7f.\r", sjis("愛."),
+       sjis("愛あ") + "\b\b  \b\b.\r"},
+      {"half-width katakana takes one column", sjis("ｱ") + "\x7f\r", "", sjis("ｱ") + "\b \b\r"},
       {"Backspace on an empty line does nothing", "\x7f\x7fq\r", "q", "q\r"},
       {"arrow keys are not inserted", "x\x1b[Ay\x1b[D\x1bOB.\r", "xy.", "xy.\r"},
       {"Ctrl+Z is kept without echo", "a\x1a\r", "a\x1a", "a\r"},
@@ -188,11 +190,11 @@ TEST_F(TerminalInputTest, LineHoldsAtMost124Bytes) {
   EXPECT_EQ(pty_.read_output(), full + "\a\r");
 
   const std::string almost(123, 'a');
-  ASSERT_NO_FATAL_FAILURE(pty_.type(almost + "\x82\xa0"
-                                             "b"
-                                             "\x1a"
-                                             "\x7f"
-                                             "\r"));
+  ASSERT_NO_FATAL_FAILURE(pty_.type(almost + sjis("あ") +
+                                    "b"
+                                    "\x1a"
+                                    "\x7f"
+                                    "\r"));
   EXPECT_EQ(input_->read_line(), almost);
   EXPECT_EQ(pty_.read_output(), almost +
                                     "\a"
@@ -228,11 +230,9 @@ TEST_F(TerminalInputTest, HangUpEndsInput) {
 
 // A key read_key left half delivered begins the next line.
 TEST_F(TerminalInputTest, RestOfACharacterBeginsTheLine) {
-  ASSERT_NO_FATAL_FAILURE(
-      pty_.type("\x82\xa0"
-                "b\r"
-                "\x1b[C"
-                "c\r"));
+  ASSERT_NO_FATAL_FAILURE(pty_.type(sjis("あ") + "b\r"
+                                                 "\x1b[C"
+                                                 "c\r"));
   EXPECT_EQ(input_->read_key(), 0x82);
   EXPECT_EQ(input_->read_line(),
             "\xa0"
@@ -262,14 +262,12 @@ TEST_F(Utf8TerminalInputTest, CharactersBecomeShiftJis) {
   };
   const Case cases[] = {
       {"ASCII", "up.\r", "up.", "up.\r"},
-      {"kanji", "\xe8\xa1\x80.\r", "\x8c\x8c.", "\x8c\x8c.\r"},
-      {"full-width tilde", "\xef\xbd\x9e\r", "\x81\x60", "\x81\x60\r"},
-      {"half-width katakana", "\xef\xbd\xb1\r", "\xb1", "\xb1\r"},
-      {"erased whole", "a\xe3\x81\x82\x7f\r", "a", "a\x82\xa0\b\b  \b\b\r"},
-      {"no Shift-JIS form",
-       "a\xf0\x9f\x98\x80"
-       "b\r",
-       "ab", "a\ab\r"},
+      {"kanji", "血.\r", sjis("血."), sjis("血.") + "\r"},
+      // Code page 932's own mapping: 81 60, which the plain Shift-JIS table gives U+301C.
+      {"full-width tilde", "～\r", "\x81\x60", "\x81\x60\r"},
+      {"half-width katakana", "ｱ\r", sjis("ｱ"), sjis("ｱ") + "\r"},
+      {"erased whole", "aあ\x7f\r", "a", "a" + sjis("あ") + "\b\b  \b\b\r"},
+      {"no Shift-JIS form", "a😀b\r", "ab", "a\ab\r"},
       {"malformed, the next key kept",
        "\xe3\x81"
        "b\r",
@@ -285,9 +283,9 @@ TEST_F(Utf8TerminalInputTest, CharactersBecomeShiftJis) {
     EXPECT_EQ(input_->read_line(), c.line);
     EXPECT_EQ(pty_.read_output(), c.echo);
   }
-  ASSERT_NO_FATAL_FAILURE(pty_.type("\xe8\xa1\x80"));
-  EXPECT_EQ(read_keys(2), codes("\x8c\x8c"));
-  EXPECT_EQ(pty_.read_output(), "\x8c\x8c");
+  ASSERT_NO_FATAL_FAILURE(pty_.type("血"));
+  EXPECT_EQ(read_keys(2), codes(sjis("血")));
+  EXPECT_EQ(pty_.read_output(), sjis("血"));
 }
 
 }  // namespace

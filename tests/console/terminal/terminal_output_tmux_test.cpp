@@ -13,6 +13,7 @@
 #include "app/screen_routines.h"
 #include "console/screen/screen.h"
 #include "console/terminal/terminal_output.h"
+#include "support/sjis.h"
 #include "support/tmux_session.h"
 
 namespace bpconsult {
@@ -75,7 +76,7 @@ TEST_F(TerminalOutputTmuxTest, QuestionFrameInBothWidths) {
     draw_frame(screen, Sgr::cyan, {{1, 1}, {.height = 3, .width = 40}});
     screen.set_attributes(Sgr::reset);
     screen.move_to(5, 1);
-    screen.write_text("\x81\xA6\x81\x7D\x83\xC0\x87\x40\x81\x9B|");
+    screen.write_text(testing::sjis("※±β①○|"));
   };
   struct Mode {
     const char* name;
@@ -84,8 +85,8 @@ TEST_F(TerminalOutputTmuxTest, QuestionFrameInBothWidths) {
     std::string symbols;
   };
   const Mode modes[] = {
-      {"ambiguous narrow", false, "\u203B ", "\u203B \u00B1 \u03B2 \u2460 \u25CB |"},
-      {"ambiguous wide", true, "\u203B", "\u203B\u00B1\u03B2\u2460\u25CB|"},
+      {"ambiguous narrow", false, "※ ", "※ ± β ① ○ |"},
+      {"ambiguous wide", true, "※", "※±β①○|"},
   };
   for (const Mode& mode : modes) {
     SCOPED_TRACE(mode.name);

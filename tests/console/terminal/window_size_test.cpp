@@ -17,6 +17,7 @@
 #include "console/words/console_words.h"
 #include "support/pseudo_terminal.h"
 #include "support/recording_output.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
@@ -65,8 +66,8 @@ TEST_F(WindowSizeTest, DiscardKeyTakesOneWholeKey) {
   const Case cases[] = {
       {"letter", "a", &utf8},
       {"Return", "\r", &utf8},
-      {"UTF-8 character", "\u3042", &utf8},
-      {"Shift-JIS character", "\x82\xA0", &shift_jis},
+      {"UTF-8 character", "あ", &utf8},
+      {"Shift-JIS character", testing::sjis("あ"), &shift_jis},
       {"arrow", "\x1b[A", &utf8},
       {"function key with parameters", "\x1b[15~", &utf8},
       {"function key, other cursor-key mode", "\x1bOP", &utf8},

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/vocabulary.h"
+#include "console/program_end.h"
 #include "console/terminal/encoding.h"
-#include "console/terminal/program_exit.h"
 #include "embedded/page_c1.h"
 #include "embedded/page_c2.h"
 #include "embedded/page_c3.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "console/program_end.h"
 #include "console/reader/syntax_error.h"
 #include "console/reader/term_parser.h"
 #include "console/reader/tokenizer.h"
-#include "console/terminal/program_exit.h"
 
 namespace bpconsult {
 namespace {

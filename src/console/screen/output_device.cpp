@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "console/terminal/program_exit.h"
+#include "console/program_end.h"
 
 namespace bpconsult {
 
@@ -28,12 +28,6 @@ void sleep_for(std::chrono::nanoseconds duration) noexcept {
                    static_cast<long>(duration.count() % 1'000'000'000)};
   timespec remaining{};
   while (::nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
-}
-
-FdOutput FdOutput::for_stdout() {
-  bool terminal = ::isatty(STDOUT_FILENO) == 1;
-  return FdOutput(STDOUT_FILENO,
-                  terminal ? kPauseStepOnTerminal : std::chrono::microseconds::zero());
 }
 
 void FdOutput::write(std::string_view bytes) {

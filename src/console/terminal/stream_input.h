@@ -24,7 +24,7 @@ class StreamInput : public InputDevice {
 
  private:
   // Reads more bytes into the empty buffer. False at the end of the stream; a read error
-  // ends the program (fail_with_os_error).
+  // throws ProgramEnd with the errno.
   bool fill();
 
   int fd_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/terminal/program_exit.h"
+#include "console/program_end.h"
 
 namespace bpconsult {
 namespace {

@@ -41,7 +41,7 @@ class TerminalOutput : public OutputDevice {
   TerminalOutput(int fd, std::chrono::microseconds step) : fd_(fd), step_(step) {}
 
   // One write() to the terminal (none when nothing is to be shown yet, as after a lone lead
-  // byte); ends the program (fail_with_os_error) when the terminal refuses the bytes.
+  // byte); throws ProgramEnd with the errno when the terminal refuses the bytes.
   void write(std::string_view bytes) override;
   void pause(int steps) override;
 

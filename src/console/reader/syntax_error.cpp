@@ -1,6 +1,7 @@
 #include "console/reader/syntax_error.h"
 
 #include "console/reader/char_class.h"
+#include "console/reader/tokenizer.h"
 #include "console/words/console_words.h"
 
 namespace bpconsult {
@@ -12,6 +13,7 @@ constexpr ConsoleWord kMessages[] = {
     ConsoleWord::syntax_error_7,  ConsoleWord::syntax_error_8, ConsoleWord::syntax_error_9,
     ConsoleWord::syntax_error_10,
 };
+static_assert(std::size(kMessages) == kSyntaxErrorCount);
 
 // A word as its name, in single quotes with inner quotes doubled unless it reads back
 // without them.
@@ -68,11 +70,8 @@ std::string echo_text(const Token& token) {
   return token.text;
 }
 
-std::string syntax_error_message(int number) {
-  std::string line;
-  if (number >= 1 && number <= static_cast<int>(std::size(kMessages))) {
-    line = text(kMessages[number - 1]);
-  }
+std::string syntax_error_message(SyntaxErrorNumber number) {
+  std::string line(text(kMessages[static_cast<std::size_t>(number) - 1]));
   line += "\r\n";
   return line;
 }

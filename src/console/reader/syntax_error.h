@@ -3,15 +3,33 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 
-#include "console/reader/tokenizer.h"
-
 namespace bpconsult {
 
+struct Token;  // console/reader/tokenizer.h
+
+// The syntax errors, by the number their message shows. Errors 2, 4 and 10 are found while
+// a token is formed, the others while the value is built.
+enum class SyntaxErrorNumber : std::uint8_t {
+  kOperatorUse = 1,  // a value where an operator or the end must come, or none where one must
+  kNameTooLong = 2,  // a name of 256 bytes or more, or anything that overflows the work space
+  kList = 3,         // a list element followed by neither ",", "|" nor "]"
+  kReference = 4,    // "~" without its eight hexadecimal digits
+  kBracket = 5,      // "[!" without its "!]"
+  kPunctuation = 6,  // punctuation where a value must begin
+  kPriority = 7,     // a prefix operator of a priority its place does not allow
+  kCurly = 8,        // "{" without its "}"
+  kParenthesis = 9,  // "(" without its ")"
+  kNumber = 10,      // a malformed number
+};
+inline constexpr int kSyntaxErrorCount = 10;
+
 struct SyntaxError {
-  int number = 0;         // 1 to 10
+  // Error 1 at the first token until the parser finds another.
+  SyntaxErrorNumber number = SyntaxErrorNumber::kOperatorUse;
   std::size_t token = 0;  // index of the token at which the error was found
 };
 
@@ -19,7 +37,7 @@ struct SyntaxError {
 std::string echo_text(const Token& token);
 
 // The message of the error and CR LF.
-std::string syntax_error_message(int number);
+std::string syntax_error_message(SyntaxErrorNumber number);
 
 // For each token a blank and its text, the token at `marked` between "<<" and ">>", then a
 // blank and CR LF. The end token is never marked: an error found there lies past it.

@@ -35,9 +35,6 @@ namespace bpconsult {
 
 class TerminalOutput : public OutputDevice {
  public:
-  static constexpr int kRows = 25;
-  static constexpr int kColumns = 80;
-
   TerminalOutput(int fd, std::chrono::microseconds step) : fd_(fd), step_(step) {}
 
   // One write() to the terminal (none when nothing is to be shown yet, as after a lone lead

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/screen/screen.h"
+#include "console/screen/target_console.h"
 #include "console/terminal/key_decoder.h"
 
 namespace bpconsult {
@@ -20,7 +21,7 @@ struct WindowSize {
 std::optional<WindowSize> window_size(int fd) noexcept;
 
 constexpr bool holds_console(WindowSize size) {
-  return size.rows >= 25 && size.columns >= 80;
+  return size.rows >= kConsoleRows && size.columns >= kConsoleColumns;
 }
 
 // Reads one key from the terminal fd (in raw mode) and drops it, taking no byte after it:

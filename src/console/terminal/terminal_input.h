@@ -13,12 +13,9 @@
 #include "console/reader/input_device.h"
 #include "console/screen/output_device.h"
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/key_grammar.h"
 
 namespace bpconsult {
-
-// After ESC, how long to wait for the rest of an escape sequence before taking the ESC as a
-// key of its own. The bytes of one sequence arrive together, even over a network.
-inline constexpr std::chrono::milliseconds kEscapeSequenceWait{100};
 
 // The longest line the editor takes, in bytes.
 inline constexpr std::size_t kMaxLineBytes = 124;
@@ -45,7 +42,6 @@ class TerminalInput : public InputDevice {
   std::optional<std::string> read_line() override;
 
  private:
-  enum class KeyKind { character, control, escape_sequence, refused, end };
   struct Key {
     KeyKind kind;
     std::string bytes;  // Shift-JIS bytes of a character; the raw bytes otherwise
@@ -55,8 +51,9 @@ class TerminalInput : public InputDevice {
     std::uint8_t columns;
   };
 
-  Key next_key();
-  void read_escape_sequence(std::string& bytes);
+  // The next key (key_grammar), a character converted to Shift-JIS; nothing at the end of
+  // the terminal.
+  std::optional<Key> next_key();
   // The next byte from the terminal, waiting as long as it takes; nothing at its end.
   std::optional<std::uint8_t> next_byte();
   // The next byte if one comes within the wait; nothing otherwise.

@@ -24,10 +24,10 @@ constexpr bool holds_console(WindowSize size) {
   return size.rows >= kConsoleRows && size.columns >= kConsoleColumns;
 }
 
-// Reads one key from the terminal fd (in raw mode) and drops it, taking no byte after it:
-// a character (its bytes as the decoder counts them), ESC [ ... final byte, ESC O and one
-// byte, ESC and the byte that comes with it (Alt with a key), or ESC alone when nothing
-// follows within kEscapeSequenceWait. Returns false when the terminal has ended.
+// Reads one key (scan_key) from the terminal fd (in raw mode) and drops it, one byte at a
+// time so that nothing after it leaves the terminal's queue. A byte read to learn where the
+// key ends goes with it: ESC O and one byte, ESC and the byte after it (Alt with a key).
+// Returns false when the terminal has ended.
 bool discard_key(int fd, const KeyDecoder& decoder);
 
 // When keys_fd and screen_fd are both terminals and the window of screen_fd is smaller than

@@ -43,7 +43,9 @@ void run() {
 
   Screen screen(*output);
   // A window too small for the 80x25 screens is told so before the title is drawn.
-  if (decoder) await_full_window(STDIN_FILENO, STDOUT_FILENO, screen, *decoder);
+  if (decoder) {
+    await_full_window({.keys_fd = STDIN_FILENO, .screen_fd = STDOUT_FILENO}, screen, *decoder);
+  }
 
   AnswerReader reader(*input, screen);
   Console console{screen, reader};

@@ -53,7 +53,7 @@ void show_page(Console& console, std::string_view page) {
 // right edge of the screen, and the cursor back in its place.
 void erase_echo(Screen& screen, ScreenPos echo_at) {
   screen.move_to(echo_at.row, echo_at.column);
-  screen.spaces(std::clamp(kConsoleColumns + 1 - echo_at.column, 0, 2));
+  (void)screen.spaces(std::clamp(kConsoleColumns + 1 - echo_at.column, 0, 2));  // never < 0
   screen.move_to(echo_at.row, echo_at.column);
 }
 
@@ -153,7 +153,7 @@ void draw_exit_screen(Console& console) {
   for (Word line : kAfterwordLines) type_text_at(screen, 37, {row++, kAfterwordColumn}, text(line));
   screen.new_line();
   screen.new_line();
-  screen.put_code(kEscape);
+  (void)screen.put_code(kEscape);  // a byte: cannot be refused
   screen.write_term(term(exit_mode_sequence));
 }
 

@@ -33,8 +33,8 @@ class AnswerReader {
   Term read_answer();
 
   // The same two, with the real end of input reported as nothing.
-  std::optional<int> try_read_key();
-  std::optional<Term> try_read_answer();
+  [[nodiscard]] std::optional<int> try_read_key();
+  [[nodiscard]] std::optional<Term> try_read_answer();
 
  private:
   LineBuffer buffer_;

@@ -61,7 +61,7 @@ class Tokenizer {
 
   // The next token, fetching lines as needed. A token that cannot be formed is consumed
   // whole and comes back as kFaulty. Nothing at the real end of input.
-  std::optional<Token> next();
+  [[nodiscard]] std::optional<Token> next();
 
  private:
   static constexpr int kNoChar = -1;

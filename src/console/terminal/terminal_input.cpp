@@ -71,7 +71,7 @@ std::optional<std::string> TerminalInput::read_line() {
   if (key_rest_is_character_) {
     for (std::uint8_t byte : key_rest_) {
       line.push_back(static_cast<char>(byte));
-      chars.push_back({1, 1});
+      chars.push_back({.bytes = 1, .columns = 1});
     }
   }
   key_rest_.clear();
@@ -91,8 +91,8 @@ std::optional<std::string> TerminalInput::read_line() {
           break;
         }
         line += key.bytes;
-        chars.push_back({static_cast<std::uint8_t>(key.bytes.size()),
-                         static_cast<std::uint8_t>(key.bytes.size())});
+        chars.push_back({.bytes = static_cast<std::uint8_t>(key.bytes.size()),
+                         .columns = static_cast<std::uint8_t>(key.bytes.size())});
         echo_.write(key.bytes);
         break;
       case KeyKind::control:
@@ -120,7 +120,7 @@ std::optional<std::string> TerminalInput::read_line() {
               echo_.write(kBell);
             } else {
               line.push_back(static_cast<char>(kCtrlZ));
-              chars.push_back({1, 0});
+              chars.push_back({.bytes = 1, .columns = 0});
             }
             break;
           default:

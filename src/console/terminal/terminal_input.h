@@ -31,7 +31,7 @@ class TerminalInput : public InputDevice {
   // delivered; Return echoes CR; other control keys and escape sequences are not echoed.
   // The further bytes of a key (a double-byte character, an escape sequence) come with the
   // following calls. Ctrl+D, and the end of the terminal, give nothing.
-  std::optional<std::uint8_t> read_key() override;
+  [[nodiscard]] std::optional<std::uint8_t> read_key() override;
 
   // One line, edited as typed: characters are echoed and inserted (at most kMaxLineBytes
   // bytes, a further character is refused with a bell); Backspace (08 or 7F) erases the
@@ -39,7 +39,7 @@ class TerminalInput : public InputDevice {
   // 0x1A is inserted without echo; escape sequences and other control keys are dropped.
   // Ctrl+D on an empty line, and the end of the terminal, give nothing; Ctrl+D elsewhere is
   // ignored.
-  std::optional<std::string> read_line() override;
+  [[nodiscard]] std::optional<std::string> read_line() override;
 
  private:
   struct Key {

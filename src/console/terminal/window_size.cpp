@@ -59,7 +59,7 @@ std::optional<WindowSize> window_size(int fd) noexcept {
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
     return std::nullopt;
   }
-  return WindowSize{size.ws_row, size.ws_col};
+  return WindowSize{.rows = size.ws_row, .columns = size.ws_col};
 }
 
 bool discard_key(int fd, const KeyDecoder& decoder) {
@@ -71,7 +71,9 @@ bool discard_key(int fd, const KeyDecoder& decoder) {
   return true;
 }
 
-void await_full_window(int keys_fd, int screen_fd, Screen& screen, const KeyDecoder& decoder) {
+void await_full_window(TerminalSides terminal, Screen& screen, const KeyDecoder& decoder) {
+  const int keys_fd = terminal.keys_fd;
+  const int screen_fd = terminal.screen_fd;
   if (::isatty(keys_fd) != 1 || ::isatty(screen_fd) != 1) return;
   const std::optional<WindowSize> size = window_size(screen_fd);
   if (!size || holds_console(*size)) return;

@@ -139,13 +139,13 @@ TEST(StreamInput, ReadErrorEndsTheProgram) {
   EXPECT_EXIT(std::exit(run_program([] {
                 int fd = ::open("/", O_RDONLY | O_DIRECTORY);
                 StreamInput input(fd);
-                input.read_line();
+                (void)input.read_line();
               })),
               ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
   EXPECT_EXIT(std::exit(run_program([] {
                 int fd = ::open("/", O_RDONLY | O_DIRECTORY);
                 StreamInput input(fd);
-                input.read_key();
+                (void)input.read_key();
               })),
               ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
 }

@@ -154,7 +154,7 @@ TEST_F(TerminalOutputTest, QuestionFrameRightSide) {
   screen.write_text(top);
   screen.move_down(1);
   screen.move_left(2);
-  screen.put_code(0x86A5);
+  EXPECT_TRUE(screen.put_code(0x86A5));
   screen.move_down(1);
   screen.move_left(2);
   std::string expected_top = "  \x1b[1;1H\u203B\x1b[1;3H";

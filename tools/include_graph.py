@@ -3,7 +3,7 @@
 
 A unit is a header and its source together (console/screen/screen.h and .cpp are one unit
 console/screen/screen); a folder is the directory of a unit below src/ (console/screen, app,
-and "." for main). Only the project's own includes ("..." that name a file below src/)
+console for the files directly in src/console, and "." for main). Only the project's own includes ("..." that name a file below src/)
 count; the generated embedded/ headers and the system headers do not.
 
 Printed: every folder with the folders it includes, then every unit with the units it
@@ -21,6 +21,7 @@ import sys
 
 # The console folders from the bottom up: a folder may include the folders below it.
 CONSOLE_LAYERS = [
+    "console",  # program_end: how a run ends, shared by every console folder
     "console/words",  # the console's own texts
     "console/term",  # terms, their operators and their text form
     "console/screen",  # the output primitives and the output device they write to

@@ -1,7 +1,6 @@
 #include "console/reader/syntax_error.h"
 
 #include "console/reader/char_class.h"
-#include "console/reader/tokenizer.h"
 #include "console/words/console_words.h"
 
 namespace bpconsult {

@@ -3,29 +3,13 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string>
 
+#include "console/reader/syntax_error_number.h"
+#include "console/reader/tokenizer.h"
+
 namespace bpconsult {
-
-struct Token;  // console/reader/tokenizer.h
-
-// The syntax errors, by the number their message shows. Errors 2, 4 and 10 are found while
-// a token is formed, the others while the value is built.
-enum class SyntaxErrorNumber : std::uint8_t {
-  kOperatorUse = 1,  // a value where an operator or the end must come, or none where one must
-  kNameTooLong = 2,  // a name of 256 bytes or more, or anything that overflows the work space
-  kList = 3,         // a list element followed by neither ",", "|" nor "]"
-  kReference = 4,    // "~" without its eight hexadecimal digits
-  kBracket = 5,      // "[!" without its "!]"
-  kPunctuation = 6,  // punctuation where a value must begin
-  kPriority = 7,     // a prefix operator of a priority its place does not allow
-  kCurly = 8,        // "{" without its "}"
-  kParenthesis = 9,  // "(" without its ")"
-  kNumber = 10,      // a malformed number
-};
-inline constexpr int kSyntaxErrorCount = 10;
 
 struct SyntaxError {
   // Error 1 at the first token until the parser finds another.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/reader/line_buffer.h"
-#include "console/reader/syntax_error.h"
+#include "console/reader/syntax_error_number.h"
 
 namespace bpconsult {
 

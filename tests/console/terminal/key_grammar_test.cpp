@@ -60,8 +60,7 @@ TEST(KeyGrammar, WhereAKeyEnds) {
       {"UTF-8 character that stops coming", "\xe3", &utf8, KeyKind::refused, "\xe3", std::nullopt},
       {"stray continuation byte", "\x81w", &utf8, KeyKind::character, "\x81", std::nullopt},
       {"Shift-JIS pair", "\x82\xa0w", &shift_jis, KeyKind::character, "\x82\xa0", std::nullopt},
-      {"Shift-JIS lead byte before a control", "\x82\r", &shift_jis, KeyKind::character, "\x82\r",
-       std::nullopt},
+      {"Shift-JIS lead byte alone", "\x82", &shift_jis, KeyKind::refused, "\x82", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

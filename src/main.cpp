@@ -1,5 +1,8 @@
 // The program entry: sets up the console services for the standard streams as they are
-// (terminal or redirected) and runs the program from its title screen.
+// (terminal or redirected) and runs the program from its title screen. However the run ends
+// (the exit screen, the end of input, an input or output error), run_program restores the
+// terminal, writes an error's message and gives the exit code; a signal ends it in its
+// handler (signals.h).
 #include <unistd.h>
 
 #include <memory>
@@ -10,17 +13,17 @@
 #include "console/screen/screen.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/output_selection.h"
+#include "console/terminal/program_exit.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/stream_input.h"
 #include "console/terminal/terminal_input.h"
 #include "console/terminal/terminal_mode.h"
 #include "console/terminal/window_size.h"
 
-int main() {
-  using namespace bpconsult;
-  const bool keyboard = ::isatty(STDIN_FILENO) == 1;
-  install_signal_handlers(keyboard ? STDOUT_FILENO : -1);
+namespace {
 
+void run() {
+  using namespace bpconsult;
   std::unique_ptr<OutputDevice> output = make_output_device(STDOUT_FILENO);
 
   // Keys from a terminal are read raw and echoed by the program; a terminal that does not
@@ -40,9 +43,19 @@ int main() {
 
   Screen screen(*output);
   // A window too small for the 80x25 screens is told so before the title is drawn.
-  if (decoder) await_full_window(STDIN_FILENO, STDOUT_FILENO, screen, *decoder);
+  if (decoder) {
+    await_full_window({.keys_fd = STDIN_FILENO, .screen_fd = STDOUT_FILENO}, screen, *decoder);
+  }
 
   AnswerReader reader(*input, screen);
   Console console{screen, reader};
   start_up(console);
+}
+
+}  // namespace
+
+int main() {
+  using namespace bpconsult;
+  install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? STDOUT_FILENO : -1);
+  return run_program(run);
 }

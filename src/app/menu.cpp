@@ -44,7 +44,7 @@ constexpr int kReturnPromptKey = 'w';
 
 void draw_main_menu(Console& console) {
   Screen& screen = console.screen;
-  screen.put_code(kEscape);
+  (void)screen.put_code(kEscape);  // a byte: cannot be refused
   screen.write_term(term(Word::menu_mode_sequence));
   screen.clear();
   screen.set_attributes(Sgr::reset);

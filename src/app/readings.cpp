@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/vocabulary.h"
-#include "console/terminal/encoding.h"
-#include "console/terminal/program_exit.h"
+#include "console/program_end.h"
+#include "console/screen/target_console.h"
 #include "embedded/page_c1.h"
 #include "embedded/page_c2.h"
 #include "embedded/page_c3.h"
@@ -53,7 +53,7 @@ void show_page(Console& console, std::string_view page) {
 // right edge of the screen, and the cursor back in its place.
 void erase_echo(Screen& screen, ScreenPos echo_at) {
   screen.move_to(echo_at.row, echo_at.column);
-  screen.spaces(std::clamp(81 - echo_at.column, 0, 2));
+  (void)screen.spaces(std::clamp(kConsoleColumns + 1 - echo_at.column, 0, 2));  // never < 0
   screen.move_to(echo_at.row, echo_at.column);
 }
 
@@ -157,7 +157,7 @@ void draw_exit_screen(Console& console) {
   }
   screen.new_line();
   screen.new_line();
-  screen.put_code(kEscape);
+  (void)screen.put_code(kEscape);  // a byte: cannot be refused
   screen.write_term(term(exit_mode_sequence));
 }
 

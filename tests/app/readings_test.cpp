@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/vocabulary.h"
+#include "console/terminal/program_exit.h"
 #include "embedded/page_c1.h"
 #include "embedded/page_c2.h"
 #include "embedded/page_c3.h"
@@ -443,7 +445,8 @@ TEST(Readings, ExitScreen) {
                                          afterword_4, afterword_5, afterword_6}));
 
   ReadingConsole ending_run;
-  EXPECT_EXIT(exit_screen(ending_run.console), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(run_program([&] { exit_screen(ending_run.console); })),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

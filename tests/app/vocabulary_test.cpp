@@ -4,8 +4,8 @@
 
 #include "app/consultation.h"
 #include "app/knowledge.h"
+#include "console/screen/target_console.h"
 #include "console/term/term_writer.h"
-#include "console/terminal/encoding.h"
 
 namespace bpconsult {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "console/program_end.h"
 #include "console/reader/syntax_error.h"
 #include "console/reader/term_parser.h"
 #include "console/reader/tokenizer.h"
-#include "console/terminal/program_exit.h"
 
 namespace bpconsult {
 namespace {
@@ -32,7 +32,7 @@ class AnswerTokens {
     if (used_ + cost(token) > room) {
       token = Token{};
       token.kind = TokenKind::kFaulty;
-      token.error = kErrorNameTooLong;
+      token.error = SyntaxErrorNumber::kNameTooLong;
       if (used_ + cost(token) > room) return;
     }
     if (token.kind == TokenKind::kFaulty && !fault_) fault_ = tokens_.size();
@@ -94,7 +94,7 @@ std::optional<Term> AnswerReader::try_read_answer() {
       // A token that cannot be formed is reported at once; the rest of the answer is then
       // read and set aside before the echo line is written.
       if (first_fault && answer.fault()) {
-        screen_.write_text(syntax_error_message(answer.tokens()[*answer.fault()].error));
+        screen_.write_text(syntax_error_message(*answer.tokens()[*answer.fault()].error));
       }
       if (end) break;
     }

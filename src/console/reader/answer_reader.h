@@ -23,18 +23,18 @@ class AnswerReader {
 
   // The next character code, 0 to 255: the next buffered character if there is one (the CR
   // 13 and LF 10 of a buffered line included), else one key from the device. At the real end
-  // of input the program ends with exit code 0.
+  // of input the run ends with exit code 0 (end_program throws ProgramEnd for the top).
   int read_key();
 
   // One value ended by the end token. end_of_file when Ctrl+Z is the first input of the
   // answer (the layout after it goes with it, as after an end token); a Ctrl+Z after some
-  // tokens ends the answer. At the real end of input the program ends with exit code 0,
-  // even in the middle of an answer.
+  // tokens ends the answer. At the real end of input the run ends with exit code 0, even in
+  // the middle of an answer.
   Term read_answer();
 
   // The same two, with the real end of input reported as nothing.
-  std::optional<int> try_read_key();
-  std::optional<Term> try_read_answer();
+  [[nodiscard]] std::optional<int> try_read_key();
+  [[nodiscard]] std::optional<Term> try_read_answer();
 
  private:
   LineBuffer buffer_;

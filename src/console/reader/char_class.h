@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/screen/target_console.h"
+
 namespace bpconsult {
 
 enum class CharClass : std::uint8_t {
@@ -24,7 +26,7 @@ inline constexpr std::uint8_t kCtrlZ = 0x1A;
 
 constexpr CharClass char_class(std::uint8_t c) {
   if (c <= 0x20 || c == 0x7F || c == 0x80 || c >= 0xFD) return CharClass::kLayout;
-  if ((c >= 0x81 && c <= 0x9F) || c >= 0xE0) return CharClass::kLead;
+  if (is_lead_byte(c)) return CharClass::kLead;
   if ((c >= 'a' && c <= 'z') || c >= 0xA0) return CharClass::kLower;
   if ((c >= 'A' && c <= 'Z') || c == '_') return CharClass::kUpper;
   if (c >= '0' && c <= '9') return CharClass::kDigit;
@@ -61,9 +63,6 @@ constexpr bool is_layout(std::uint8_t c) {
 constexpr bool is_symbol(std::uint8_t c) {
   return char_class(c) == CharClass::kSymbol;
 }
-constexpr bool is_lead(std::uint8_t c) {
-  return char_class(c) == CharClass::kLead;
-}
 constexpr bool is_digit(std::uint8_t c) {
   return char_class(c) == CharClass::kDigit;
 }
@@ -81,10 +80,10 @@ constexpr bool continues_name(std::uint8_t c) {
 constexpr bool is_plain_word(std::string_view name) {
   if (name.empty()) return false;
   auto first = static_cast<std::uint8_t>(name.front());
-  if (char_class(first) != CharClass::kLower && !is_lead(first)) return false;
+  if (char_class(first) != CharClass::kLower && !is_lead_byte(first)) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     auto c = static_cast<std::uint8_t>(name[i]);
-    if (is_lead(c)) {
+    if (is_lead_byte(c)) {
       if (++i == name.size()) return false;  // a lead byte without its trail byte
     } else if (!continues_name(c)) {
       return false;

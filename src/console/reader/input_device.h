@@ -12,10 +12,12 @@ class InputDevice {
   virtual ~InputDevice() = default;
   // One key: its byte, echoed at the cursor when the input is a terminal. Nothing at the
   // real end of input (no byte can ever come again).
-  virtual std::optional<std::uint8_t> read_key() = 0;
+  [[nodiscard]] virtual std::optional<std::uint8_t> read_key() = 0;
   // One line without its line end, echoed and edited as typed when the input is a terminal.
   // Nothing at the real end of input.
-  virtual std::optional<std::string> read_line() = 0;
+  // Both throw ProgramEnd with the errno when the input cannot be read (or its echo not
+  // written).
+  [[nodiscard]] virtual std::optional<std::string> read_line() = 0;
 };
 
 }  // namespace bpconsult

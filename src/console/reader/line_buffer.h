@@ -18,8 +18,8 @@ class LineBuffer {
 
   // The next character, fetching a line first when the buffer is empty. Nothing at the
   // real end of input.
-  std::optional<std::uint8_t> take();
-  std::optional<std::uint8_t> peek();
+  [[nodiscard]] std::optional<std::uint8_t> take();
+  [[nodiscard]] std::optional<std::uint8_t> peek();
 
   // The buffered character `ahead` places after the next one; nothing when the buffer
   // ends before it. Never fetches.

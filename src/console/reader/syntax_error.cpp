@@ -14,6 +14,7 @@ constexpr ConsoleWord kMessages[] = {
     ConsoleWord::syntax_error_7,  ConsoleWord::syntax_error_8, ConsoleWord::syntax_error_9,
     ConsoleWord::syntax_error_10,
 };
+static_assert(std::size(kMessages) == kSyntaxErrorCount);
 
 // Text that came from the input, with every C0 control character and DEL in the escape
 // form that reads back as that byte (a backquote, its decimal value and a blank), so that
@@ -90,11 +91,8 @@ std::string echo_text(const Token& token) {
   return token.text;
 }
 
-std::string syntax_error_message(int number) {
-  std::string line;
-  if (number >= 1 && number <= static_cast<int>(std::size(kMessages))) {
-    line = text(kMessages[number - 1]);
-  }
+std::string syntax_error_message(SyntaxErrorNumber number) {
+  std::string line(text(kMessages[static_cast<std::size_t>(number) - 1]));
   line += "\r\n";
   return line;
 }

@@ -6,12 +6,14 @@
 #include <span>
 #include <string>
 
+#include "console/reader/syntax_error_number.h"
 #include "console/reader/tokenizer.h"
 
 namespace bpconsult {
 
 struct SyntaxError {
-  int number = 0;         // 1 to 10
+  // Error 1 at the first token until the parser finds another.
+  SyntaxErrorNumber number = SyntaxErrorNumber::kOperatorUse;
   std::size_t token = 0;  // index of the token at which the error was found
 };
 
@@ -19,7 +21,7 @@ struct SyntaxError {
 std::string echo_text(const Token& token);
 
 // The message of the error and CR LF.
-std::string syntax_error_message(int number);
+std::string syntax_error_message(SyntaxErrorNumber number);
 
 // For each token a blank and its text, the token at `marked` between "<<" and ">>", then a
 // blank and CR LF. The end token is never marked: an error found there lies past it.

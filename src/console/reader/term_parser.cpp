@@ -8,14 +8,7 @@
 namespace bpconsult {
 namespace {
 
-constexpr int kErrorOperatorUse = 1;
-constexpr int kErrorWorkSpace = 2;
-constexpr int kErrorList = 3;
-constexpr int kErrorBracket = 5;
-constexpr int kErrorPunctuation = 6;
-constexpr int kErrorPriority = 7;
-constexpr int kErrorCurly = 8;
-constexpr int kErrorParenthesis = 9;
+using enum SyntaxErrorNumber;
 
 // "," between two values, outside arguments and list elements.
 constexpr Operator kComma{",", 1000, OperatorType::kXfy};
@@ -54,7 +47,7 @@ class TermParser {
       return result;
     }
     if (peek().kind != TokenKind::kEnd) {
-      result.error = {kErrorOperatorUse, pos_};
+      result.error = {kOperatorUse, pos_};
       return result;
     }
     result.value = std::move(term);
@@ -72,7 +65,7 @@ class TermParser {
     if (token.kind != TokenKind::kEnd) ++pos_;
     return token;
   }
-  bool fail(int number) {
+  bool fail(SyntaxErrorNumber number) {
     error_ = {number, pos_};
     return false;
   }
@@ -81,7 +74,7 @@ class TermParser {
   // One loop over the operators that follow: each one is taken while its priority fits max
   // and the value so far fits its left operand.
   bool value(int max, int depth, Term& out, int& priority) {
-    if (depth > kMaxNesting) return fail(kErrorWorkSpace);
+    if (depth > kMaxNesting) return fail(kNameTooLong);
     if (!primary(max, depth, out, priority)) return false;
     for (;;) {
       const Token& token = peek();
@@ -149,17 +142,17 @@ class TermParser {
         if (token.is_punctuation('(')) return group(depth, out);
         if (token.is_punctuation('[')) return list(depth, out);
         if (token.is_punctuation('{')) return curly(depth, out);
-        return fail(kErrorPunctuation);
+        return fail(kPunctuation);
       case TokenKind::kOpenBracket:
         return bracketed(depth, out);
       case TokenKind::kCloseBracket:
-        return fail(kErrorPunctuation);
+        return fail(kPunctuation);
       case TokenKind::kEnd:
       case TokenKind::kEndOfFile:
       case TokenKind::kFaulty:
         break;
     }
-    return fail(kErrorOperatorUse);
+    return fail(kOperatorUse);
   }
 
   // word ::= "-" number | prefix-op value(right max) | name
@@ -179,7 +172,7 @@ class TermParser {
     if (op && begins_value(next)) {
       if (op->priority > max) {
         --pos_;
-        return fail(kErrorPriority);
+        return fail(kPriority);
       }
       Term operand;
       int operand_priority = 0;
@@ -220,7 +213,7 @@ class TermParser {
       if (!value(kArgumentPriority, depth + 1, arg, priority)) return false;
       args.push_back(std::move(arg));
       if (peek().is_punctuation(')')) break;
-      if (!peek().is_punctuation(',')) return fail(kErrorOperatorUse);
+      if (!peek().is_punctuation(',')) return fail(kOperatorUse);
       advance();
     }
     advance();
@@ -233,7 +226,7 @@ class TermParser {
     advance();
     int priority = 0;
     if (!value(kTopPriority, depth + 1, out, priority)) return false;
-    if (!peek().is_punctuation(')')) return fail(kErrorParenthesis);
+    if (!peek().is_punctuation(')')) return fail(kParenthesis);
     advance();
     return true;
   }
@@ -260,9 +253,9 @@ class TermParser {
       if (peek().is_punctuation('|')) {
         advance();
         if (!value(kArgumentPriority, depth + 1, tail, priority)) return false;
-        if (!peek().is_punctuation(']')) return fail(kErrorList);
+        if (!peek().is_punctuation(']')) return fail(kList);
       }
-      if (!peek().is_punctuation(']')) return fail(kErrorList);
+      if (!peek().is_punctuation(']')) return fail(kList);
       advance();
       out = Term::list(std::move(elements), std::move(tail));
       return true;
@@ -280,7 +273,7 @@ class TermParser {
     Term inner;
     int priority = 0;
     if (!value(kTopPriority, depth + 1, inner, priority)) return false;
-    if (!peek().is_punctuation('}')) return fail(kErrorCurly);
+    if (!peek().is_punctuation('}')) return fail(kCurly);
     advance();
     out = single("{}", std::move(inner));
     return true;
@@ -298,7 +291,7 @@ class TermParser {
       if (peek().is_punctuation(',')) {
         advance();
       } else if (peek().kind != TokenKind::kCloseBracket) {
-        return fail(kErrorBracket);
+        return fail(kBracket);
       }
     }
     advance();
@@ -333,7 +326,8 @@ class TermParser {
 
 ParseResult parse_answer(std::span<const Token> tokens, const OperatorTable& operators,
                          std::uint32_t& next_variable) {
-  if (tokens.empty() || tokens.back().kind != TokenKind::kEnd) return {std::nullopt, {1, 0}};
+  if (tokens.empty() || tokens.back().kind != TokenKind::kEnd)
+    return {std::nullopt, {kOperatorUse, 0}};
   return TermParser(tokens, operators, next_variable).parse();
 }
 

@@ -30,7 +30,8 @@ struct ParseResult {
 // "[!" values "!]" is the compound [!!](values), and "[!" "!]" the word [!!]; a reference
 // token is the compound ~(high, low) of its two 16-bit halves; a double-quoted text is
 // the list of its byte values.
-ParseResult parse_answer(std::span<const Token> tokens, const OperatorTable& operators,
-                         std::uint32_t& next_variable);
+[[nodiscard]] ParseResult parse_answer(std::span<const Token> tokens,
+                                       const OperatorTable& operators,
+                                       std::uint32_t& next_variable);
 
 }  // namespace bpconsult

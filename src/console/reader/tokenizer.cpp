@@ -8,7 +8,7 @@
 namespace bpconsult {
 namespace {
 
-Token faulty(int error) {
+Token faulty(SyntaxErrorNumber error) {
   Token token;
   token.kind = TokenKind::kFaulty;
   token.error = error;
@@ -122,23 +122,22 @@ Token Tokenizer::scan_from(int c) {
       }
       return make(TokenKind::kPunctuation, std::string(1, static_cast<char>(c)));
     case CharClass::kQuote:
-      switch (c) {
-        case '\'':
-          return quoted_word();
-        case '"':
-          return quoted_text(TokenKind::kCodes, '"', false);
-        case '$':
-          return quoted_text(TokenKind::kString, '$', true);
-        case '~':
-          return reference();
-        default:  // the backquote and "#"
-          return character_code();
-      }
-    case CharClass::kLayout:
-    case CharClass::kComment:
-      break;  // scan() takes these before a token begins
+    case CharClass::kLayout:   // scan() takes layout and comments before a token begins,
+    case CharClass::kComment:  // so only a quote character comes this far
+      break;
   }
-  return faulty(kErrorNameTooLong);  // not reached
+  switch (c) {
+    case '\'':
+      return quoted_word();
+    case '"':
+      return quoted_text(TokenKind::kCodes, '"', false);
+    case '$':
+      return quoted_text(TokenKind::kString, '$', true);
+    case '~':
+      return reference();
+    default:  // the backquote and "#"
+      return character_code();
+  }
 }
 
 // The end token, and after it the layout of the same line: up to and including an LF, but
@@ -166,7 +165,7 @@ void Tokenizer::append_character(std::string& text, int c, std::size_t limit, bo
     }
   };
   push(c);
-  if (is_lead(static_cast<std::uint8_t>(c))) {
+  if (is_lead_byte(static_cast<std::uint8_t>(c))) {
     int trail = get();
     if (trail != kNoChar) push(trail);
   }
@@ -185,7 +184,7 @@ std::string Tokenizer::run(int first, bool (*continues)(std::uint8_t), bool& ove
 Token Tokenizer::name(TokenKind kind, int first) {
   bool over = false;
   std::string text = run(first, continues_name, over);
-  if (over) return faulty(kErrorNameTooLong);
+  if (over) return faulty(SyntaxErrorNumber::kNameTooLong);
   if (kind == TokenKind::kWord && look() == '(') {
     get();
     kind = TokenKind::kFunctor;
@@ -197,7 +196,7 @@ Token Tokenizer::name(TokenKind kind, int first) {
 Token Tokenizer::symbol_word(int first) {
   bool over = false;
   std::string text = run(first, is_symbol, over);
-  if (over) return faulty(kErrorNameTooLong);
+  if (over) return faulty(SyntaxErrorNumber::kNameTooLong);
   return make(TokenKind::kWord, std::move(text));
 }
 
@@ -206,7 +205,7 @@ Token Tokenizer::symbol_word(int first) {
 Token Tokenizer::quoted_word() {
   Token token = quoted_text(TokenKind::kWord, '\'', true);
   if (token.kind == TokenKind::kWord && token.text.size() > kMaxNameBytes) {
-    return faulty(kErrorNameTooLong);
+    return faulty(SyntaxErrorNumber::kNameTooLong);
   }
   if (token.kind == TokenKind::kWord && look() == '(') {
     get();
@@ -234,7 +233,7 @@ Token Tokenizer::quoted_text(TokenKind kind, char quote, bool escapes) {
       append_character(text, c, kWorkSpaceBytes, over);
     }
   }
-  if (over) return faulty(kErrorNameTooLong);
+  if (over) return faulty(SyntaxErrorNumber::kNameTooLong);
   return make(kind, std::move(text));
 }
 
@@ -255,7 +254,7 @@ std::string Tokenizer::escape() {
     return std::string(1, static_cast<char>(value));
   }
   std::string bytes(1, static_cast<char>(c));
-  if (is_lead(static_cast<std::uint8_t>(c))) {
+  if (is_lead_byte(static_cast<std::uint8_t>(c))) {
     int trail = get();
     if (trail != kNoChar) bytes += static_cast<char>(trail);
   }
@@ -296,7 +295,7 @@ Token Tokenizer::number(int first) {
     if (!add_digits()) malformed = true;
     integral = false;
   }
-  if (malformed || length > kMaxNumberChars) return faulty(kErrorNumber);
+  if (malformed || length > kMaxNumberChars) return faulty(SyntaxErrorNumber::kNumber);
   if (integral) {
     std::int64_t value = 0;
     for (char digit : text) {
@@ -319,7 +318,7 @@ Token Tokenizer::character_code() {
   int c = get();
   if (c == kNoChar) return {};
   std::int64_t code = c;
-  if (is_lead(static_cast<std::uint8_t>(c))) {
+  if (is_lead_byte(static_cast<std::uint8_t>(c))) {
     int trail = get();
     if (trail == kNoChar) return {};
     code = code * 256 + trail;
@@ -336,7 +335,7 @@ Token Tokenizer::reference() {
   while (digits.size() < 8) {
     int c = look();
     int v = hex_value(c);
-    if (v < 0) return faulty(kErrorReference);
+    if (v < 0) return faulty(SyntaxErrorNumber::kReference);
     get();
     digits += static_cast<char>(c);
     value = value * 16 + v;

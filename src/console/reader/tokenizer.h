@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/reader/line_buffer.h"
+#include "console/reader/syntax_error_number.h"
 
 namespace bpconsult {
 
@@ -33,7 +34,8 @@ struct Token {
   std::string text;
   std::int64_t integer = 0;
   double real = 0.0;
-  int error = 0;
+  // The syntax error of a kFaulty token; nothing for any other.
+  std::optional<SyntaxErrorNumber> error;
   // Layout or a comment stands between this token and the one before it.
   bool after_layout = false;
 
@@ -50,13 +52,8 @@ inline constexpr std::size_t kMaxNameBytes = 255;
 // a longer one is error 10.
 inline constexpr std::size_t kMaxNumberChars = 89;
 // The reader's work space: the bytes that the tokens of one answer may take up, texts and
-// bookkeeping together. A string or text that does not fit is error 2.
+// bookkeeping together. A string or text that does not fit is error 2 (kNameTooLong).
 inline constexpr std::size_t kWorkSpaceBytes = 64 * 1024;
-
-// The syntax error numbers found while forming a token.
-inline constexpr int kErrorNameTooLong = 2;
-inline constexpr int kErrorReference = 4;
-inline constexpr int kErrorNumber = 10;
 
 class Tokenizer {
  public:
@@ -64,7 +61,7 @@ class Tokenizer {
 
   // The next token, fetching lines as needed. A token that cannot be formed is consumed
   // whole and comes back as kFaulty. Nothing at the real end of input.
-  std::optional<Token> next();
+  [[nodiscard]] std::optional<Token> next();
 
  private:
   static constexpr int kNoChar = -1;

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "console/terminal/program_exit.h"
+#include "console/program_end.h"
 
 namespace bpconsult {
 
@@ -43,12 +43,6 @@ PauseClock& system_clock() noexcept {
 
 void OutputDevice::sleep_for(std::chrono::nanoseconds duration) const noexcept {
   if (duration.count() > 0) clock_->sleep_for(duration);
-}
-
-FdOutput FdOutput::for_stdout() {
-  bool terminal = ::isatty(STDOUT_FILENO) == 1;
-  return FdOutput(STDOUT_FILENO,
-                  terminal ? kPauseStepOnTerminal : std::chrono::microseconds::zero());
 }
 
 void FdOutput::write(std::string_view bytes) {

@@ -24,8 +24,8 @@ PauseClock& system_clock() noexcept;
 class OutputDevice {
  public:
   virtual ~OutputDevice() = default;
-  // Hands every byte on before returning. A device that cannot deliver them ends the
-  // program (fail_with_os_error); it never returns with bytes held back.
+  // Hands every byte on before returning. A device that cannot deliver them throws
+  // ProgramEnd with the errno (console/program_end.h); it never returns with bytes held back.
   virtual void write(std::string_view bytes) = 0;
   // Waits for the given number of pause steps; writes nothing.
   virtual void pause(int steps) = 0;
@@ -47,8 +47,6 @@ class OutputDevice {
 class FdOutput : public OutputDevice {
  public:
   FdOutput(int fd, std::chrono::microseconds step) : fd_(fd), step_(step) {}
-  // Standard output, paced when it is a terminal.
-  static FdOutput for_stdout();
 
   void write(std::string_view bytes) override;
   void pause(int steps) override;
@@ -60,6 +58,6 @@ class FdOutput : public OutputDevice {
 
 // Writes all bytes to fd. Returns 0, or the errno of the failure (ENOSPC when the
 // descriptor stops taking bytes without an error).
-int write_all(int fd, std::string_view bytes) noexcept;
+[[nodiscard]] int write_all(int fd, std::string_view bytes) noexcept;
 
 }  // namespace bpconsult

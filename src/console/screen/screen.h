@@ -44,12 +44,12 @@ class Screen {
   void write_text(std::string_view bytes);
   // One byte for a code below 256, else two, high byte first. False, writing nothing, for a
   // code outside 0 to 0xFFFF.
-  bool put_code(int code);
+  [[nodiscard]] bool put_code(int code);
   void new_line();
   // n blanks; false, writing nothing, when n is negative.
-  bool spaces(int n);
+  [[nodiscard]] bool spaces(int n);
   // The bytes of a string or a word, in order; nothing for any other term.
-  static std::optional<std::vector<std::uint8_t>> text_to_bytes(const Term& text);
+  [[nodiscard]] static std::optional<std::vector<std::uint8_t>> text_to_bytes(const Term& text);
 
   OutputDevice& device() { return device_; }
 

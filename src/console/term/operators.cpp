@@ -72,11 +72,5 @@ std::optional<Operator> OperatorTable::prefix(std::string_view name) const {
 std::optional<Operator> OperatorTable::postfix(std::string_view name) const {
   return find(name, OperatorPosition::kPostfix);
 }
-bool OperatorTable::is_operator(std::string_view name) const {
-  for (const Operator& op : operators_) {
-    if (op.name == name) return true;
-  }
-  return false;
-}
 
 }  // namespace bpconsult

@@ -36,11 +36,9 @@ class OperatorTable {
   explicit OperatorTable(std::vector<Operator> operators) : operators_(std::move(operators)) {}
   static const OperatorTable& standard();
 
-  std::optional<Operator> infix(std::string_view name) const;
-  std::optional<Operator> prefix(std::string_view name) const;
-  std::optional<Operator> postfix(std::string_view name) const;
-  // True when the name is an operator in any position.
-  bool is_operator(std::string_view name) const;
+  [[nodiscard]] std::optional<Operator> infix(std::string_view name) const;
+  [[nodiscard]] std::optional<Operator> prefix(std::string_view name) const;
+  [[nodiscard]] std::optional<Operator> postfix(std::string_view name) const;
 
  private:
   std::optional<Operator> find(std::string_view name, OperatorPosition position) const;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cerrno>
 
+#include "console/screen/target_console.h"
+
 namespace bpconsult {
 namespace {
 
@@ -33,8 +35,9 @@ std::size_t replace_refused(std::string_view bytes, std::string& utf8) {
 
 }  // namespace
 
-bool is_ambiguous_width(unsigned char lead, unsigned char trail) {
-  const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+bool is_ambiguous_width(std::string_view pair) {
+  const auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(pair[0]) << 8 |
+                                               static_cast<unsigned char>(pair[1]));
   const detail::CodeRange* begin = detail::kNarrowOrAmbiguousPairs;
   const detail::CodeRange* end = begin + detail::kNarrowOrAmbiguousPairCount;
   // The first range that does not end before the code.
@@ -96,39 +99,6 @@ void Cp932ToUtf8::convert_all(std::string_view bytes, std::string& utf8) {
     in += taken;
     in_left -= taken;
   }
-}
-
-std::optional<std::string> utf8_to_cp932(std::string_view utf8) {
-  iconv_t descriptor = iconv_open("CP932", "UTF-8");
-  if (descriptor == kNoDescriptor) return std::nullopt;
-  std::string cp932;
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  bool complete = true;
-  while (in_left > 0) {
-    std::array<char, 64> buffer;
-    char* out = buffer.data();
-    std::size_t out_left = buffer.size();
-    const std::size_t result = iconv(descriptor, &in, &in_left, &out, &out_left);
-    const int error = errno;
-    cp932.append(buffer.data(), static_cast<std::size_t>(out - buffer.data()));
-    if (result == kIconvFailed && error != E2BIG) {
-      // EILSEQ: no Shift-JIS form or malformed UTF-8; EINVAL: a character cut short.
-      complete = false;
-      break;
-    }
-  }
-  iconv_close(descriptor);
-  if (!complete) return std::nullopt;
-  return cp932;
-}
-
-int utf8_sequence_length(unsigned char first_byte) {
-  if (first_byte < 0x80) return 1;
-  if (first_byte >= 0xC2 && first_byte <= 0xDF) return 2;
-  if (first_byte >= 0xE0 && first_byte <= 0xEF) return 3;
-  if (first_byte >= 0xF0 && first_byte <= 0xF4) return 4;
-  return 0;
 }
 
 }  // namespace bpconsult

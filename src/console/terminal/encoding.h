@@ -15,16 +15,6 @@
 
 namespace bpconsult {
 
-// The first byte of a double-byte character.
-constexpr bool is_lead_byte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// A byte that completes a double-byte character after a lead byte.
-constexpr bool is_trail_byte(unsigned char byte) {
-  return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
-
 // What stands for a byte or a pair that has no Unicode form: the same number of columns.
 inline constexpr std::string_view kSingleByteReplacement = "?";
 inline constexpr std::string_view kDoubleByteReplacement = "\u3013";  // 〓, East Asian Width W
@@ -40,7 +30,8 @@ inline constexpr std::string_view kVerticalPieceGlyph = "\uFF5C";    // ｜
 // True for a double-byte character whose Unicode form is not of East Asian Width W or F
 // (in CP932 all of them are of class A: ※ ± β ∥ ― ① ○ §, Greek, Cyrillic, box drawing and
 // the user-defined area). Terminals draw these one column wide, or two when set so.
-bool is_ambiguous_width(unsigned char lead, unsigned char trail);
+// pair holds the two bytes of the character, lead byte first.
+bool is_ambiguous_width(std::string_view pair);
 
 // A streaming CP932 to UTF-8 converter. Text may arrive in pieces of any size: a lead byte
 // at the end of one piece is kept until its trail byte arrives with the next. Nothing stops
@@ -65,14 +56,6 @@ class Cp932ToUtf8 {
   iconv_t descriptor_;
   std::optional<char> held_lead_;
 };
-
-// The CP932 bytes of a UTF-8 text (typically one character), or nothing when the text is not
-// well-formed UTF-8 or holds a character that has no Shift-JIS form.
-std::optional<std::string> utf8_to_cp932(std::string_view utf8);
-
-// The length of the UTF-8 sequence that starts with this byte: 1 to 4, or 0 for a byte that
-// cannot start one (a continuation byte, C0, C1, F5 to FF).
-int utf8_sequence_length(unsigned char first_byte);
 
 namespace detail {
 // An inclusive range of double-byte codes, lead byte times 256 plus trail byte.

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "console/terminal/encoding.h"
+#include "console/screen/target_console.h"
 
 namespace bpconsult {
 

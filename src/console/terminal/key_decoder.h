@@ -22,7 +22,7 @@ class KeyDecoder {
   // ends the character early (it is then refused) and begins the next key.
   virtual bool continues(std::uint8_t byte) const = 0;
   // The Shift-JIS bytes of one whole character; nothing when it has no Shift-JIS form.
-  virtual std::optional<std::string> to_shift_jis(std::string_view character) = 0;
+  [[nodiscard]] virtual std::optional<std::string> to_shift_jis(std::string_view character) = 0;
 };
 
 // A terminal that sends Shift-JIS: a lead byte (81-9F, E0-FC) and a trail byte (40-7E,

@@ -6,7 +6,7 @@
 #include <array>
 #include <clocale>
 
-#include "console/terminal/program_exit.h"
+#include "console/terminal/restore_actions.h"
 #include "console/terminal/terminal_output.h"
 
 namespace bpconsult {

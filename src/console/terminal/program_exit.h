@@ -1,22 +1,15 @@
-// The one way the program ends. Every change made to the terminal registers an action that
-// undoes it; ending the program, whatever the reason, runs those actions in reverse order.
+// The one place where a run of the program ends, short of a signal (signals.h): the program's
+// body runs inside run_program, which catches the ProgramEnd of the console services and of
+// the exit screen, restores the terminal, writes the message of an operating-system error
+// and gives main the exit code.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
+#include "console/program_end.h"
+
 namespace bpconsult {
-
-// An undo action. It may run inside a signal handler, so it must be async-signal-safe.
-using RestoreAction = void (*)() noexcept;
-
-// Registers an action; at most a handful are ever needed.
-void push_restore_action(RestoreAction action) noexcept;
-
-// Runs the registered actions in reverse order, each at most once. Async-signal-safe.
-void run_restore_actions() noexcept;
-
-// Restores the terminal and ends the process with the exit code.
-[[noreturn]] void end_program(int exit_code);
 
 // The exit code after an input or output error.
 inline constexpr int kExitCodeOnError = 1;
@@ -25,7 +18,11 @@ inline constexpr int kExitCodeOnError = 1;
 // accepted than handed over), as Shift-JIS text.
 std::string_view os_error_message(int errno_value);
 
-// Writes the error's message to standard error and ends the program with kExitCodeOnError.
-[[noreturn]] void fail_with_os_error(int errno_value);
+// Runs body. However it ends, by returning or by a ProgramEnd, the registered restore
+// actions run first; after an operating-system error its message and CR LF go to standard
+// error (converted when standard error is a terminal that does not show Shift-JIS). Returns
+// the exit code: 0 when body returns, the ProgramEnd's code for a normal end,
+// kExitCodeOnError after an error. Any other exception is not caught.
+int run_program(const std::function<void()>& body);
 
 }  // namespace bpconsult

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <initializer_list>
 
-#include "console/terminal/program_exit.h"
+#include "console/terminal/restore_actions.h"
 
 namespace bpconsult {
 namespace {

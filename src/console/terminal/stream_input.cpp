@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/terminal/program_exit.h"
+#include "console/program_end.h"
 
 namespace bpconsult {
 

@@ -17,14 +17,14 @@ class StreamInput : public InputDevice {
   explicit StreamInput(int fd) : fd_(fd) {}
 
   // The next byte as it is.
-  std::optional<std::uint8_t> read_key() override;
+  [[nodiscard]] std::optional<std::uint8_t> read_key() override;
   // The bytes up to the next LF, without the LF and without a CR right before it; a line
   // is delivered whole however long it is. A last line without LF is a line too.
-  std::optional<std::string> read_line() override;
+  [[nodiscard]] std::optional<std::string> read_line() override;
 
  private:
   // Reads more bytes into the empty buffer. False at the end of the stream; a read error
-  // ends the program (fail_with_os_error).
+  // throws ProgramEnd with the errno.
   bool fill();
 
   int fd_;

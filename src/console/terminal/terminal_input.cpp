@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
-#include "console/terminal/program_exit.h"
+#include "console/program_end.h"
 
 namespace bpconsult {
 namespace {
 
-constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kCtrlD = 0x04;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::uint8_t kBackspace = 0x08;
@@ -18,9 +18,6 @@ constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kReturn = 0x0D;
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::string_view kBell = "\a";
-
-// An escape sequence longer than this is cut off; its remaining bytes become keys.
-constexpr std::size_t kMaxEscapeSequence = 32;
 
 // Backspaces over the columns, blanks them, and steps back again.
 std::string erase_columns(int columns) {
@@ -43,10 +40,10 @@ std::optional<std::uint8_t> TerminalInput::read_key() {
     return byte;
   }
   for (;;) {
-    Key key = next_key();
+    std::optional<Key> next = next_key();
+    if (!next) return std::nullopt;
+    Key& key = *next;
     switch (key.kind) {
-      case KeyKind::end:
-        return std::nullopt;
       case KeyKind::refused:
         echo_.write(kBell);
         continue;
@@ -74,15 +71,15 @@ std::optional<std::string> TerminalInput::read_line() {
   if (key_rest_is_character_) {
     for (std::uint8_t byte : key_rest_) {
       line.push_back(static_cast<char>(byte));
-      chars.push_back({1, 1});
+      chars.push_back({.bytes = 1, .columns = 1});
     }
   }
   key_rest_.clear();
   for (;;) {
-    Key key = next_key();
+    std::optional<Key> next = next_key();
+    if (!next) return std::nullopt;
+    const Key& key = *next;
     switch (key.kind) {
-      case KeyKind::end:
-        return std::nullopt;
       case KeyKind::refused:
         echo_.write(kBell);
         break;
@@ -94,8 +91,8 @@ std::optional<std::string> TerminalInput::read_line() {
           break;
         }
         line += key.bytes;
-        chars.push_back({static_cast<std::uint8_t>(key.bytes.size()),
-                         static_cast<std::uint8_t>(key.bytes.size())});
+        chars.push_back({.bytes = static_cast<std::uint8_t>(key.bytes.size()),
+                         .columns = static_cast<std::uint8_t>(key.bytes.size())});
         echo_.write(key.bytes);
         break;
       case KeyKind::control:
@@ -123,7 +120,7 @@ std::optional<std::string> TerminalInput::read_line() {
               echo_.write(kBell);
             } else {
               line.push_back(static_cast<char>(kCtrlZ));
-              chars.push_back({1, 0});
+              chars.push_back({.bytes = 1, .columns = 0});
             }
             break;
           default:
@@ -134,59 +131,17 @@ std::optional<std::string> TerminalInput::read_line() {
   }
 }
 
-TerminalInput::Key TerminalInput::next_key() {
-  std::optional<std::uint8_t> first = next_byte();
-  if (!first) return {KeyKind::end, {}};
-  std::string bytes(1, static_cast<char>(*first));
-  if (*first == kEscape) {
-    read_escape_sequence(bytes);
-    return {bytes.size() == 1 ? KeyKind::control : KeyKind::escape_sequence, bytes};
-  }
-  if (*first < 0x20 || *first == kDelete) return {KeyKind::control, bytes};
-  if (*first < 0x80) return {KeyKind::character, bytes};
-  // The bytes of one character arrive together; one that stops short is refused.
-  int length = decoder_.length_of(*first);
-  for (int i = 1; i < length; ++i) {
-    std::optional<std::uint8_t> next = next_byte_within(kEscapeSequenceWait);
-    if (!next) return {KeyKind::refused, {}};
-    if (!decoder_.continues(*next)) {
-      put_back(*next);
-      return {KeyKind::refused, {}};
-    }
-    bytes.push_back(static_cast<char>(*next));
-  }
-  std::optional<std::string> converted = decoder_.to_shift_jis(bytes);
-  if (!converted) return {KeyKind::refused, {}};
-  return {KeyKind::character, *converted};
-}
-
-// Takes the rest of a sequence that began with ESC: "ESC [" parameters and intermediates up
-// to a final byte (arrows, function keys, Home, End...), or "ESC O" and one byte (arrows
-// and function keys in the other cursor-key mode). ESC followed by anything else, or by
-// nothing within the wait, is the ESC key alone; the byte after it stays a key of its own.
-void TerminalInput::read_escape_sequence(std::string& bytes) {
-  std::optional<std::uint8_t> second = next_byte_within(kEscapeSequenceWait);
-  if (!second) return;
-  if (*second != '[' && *second != 'O') {
-    put_back(*second);
-    return;
-  }
-  bytes.push_back(static_cast<char>(*second));
-  bool control_sequence = *second == '[';
-  while (bytes.size() < kMaxEscapeSequence) {
-    std::optional<std::uint8_t> next = next_byte_within(kEscapeSequenceWait);
-    if (!next) return;
-    if (control_sequence && *next >= 0x20 && *next <= 0x3F) {  // parameter, intermediate
-      bytes.push_back(static_cast<char>(*next));
-      continue;
-    }
-    if (*next >= 0x40 && *next <= 0x7E) {  // the final byte
-      bytes.push_back(static_cast<char>(*next));
-      return;
-    }
-    put_back(*next);
-    return;
-  }
+std::optional<TerminalInput::Key> TerminalInput::next_key() {
+  const std::optional<std::uint8_t> first = next_byte();
+  if (!first) return std::nullopt;
+  ScannedKey key =
+      scan_key(*first, decoder_, [this] { return next_byte_within(kEscapeSequenceWait); });
+  if (key.next) put_back(*key.next);
+  if (key.kind == KeyKind::refused) return Key{KeyKind::refused, {}};
+  if (key.kind != KeyKind::character || *first < 0x80) return Key{key.kind, std::move(key.bytes)};
+  std::optional<std::string> converted = decoder_.to_shift_jis(key.bytes);
+  if (!converted) return Key{KeyKind::refused, {}};
+  return Key{KeyKind::character, std::move(*converted)};
 }
 
 std::optional<std::uint8_t> TerminalInput::next_byte() {

@@ -13,12 +13,9 @@
 #include "console/reader/input_device.h"
 #include "console/screen/output_device.h"
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/key_grammar.h"
 
 namespace bpconsult {
-
-// After ESC, how long to wait for the rest of an escape sequence before taking the ESC as a
-// key of its own. The bytes of one sequence arrive together, even over a network.
-inline constexpr std::chrono::milliseconds kEscapeSequenceWait{100};
 
 // The longest line the editor takes, in bytes.
 inline constexpr std::size_t kMaxLineBytes = 124;
@@ -34,7 +31,7 @@ class TerminalInput : public InputDevice {
   // delivered; Return echoes CR; other control keys and escape sequences are not echoed.
   // The further bytes of a key (a double-byte character, an escape sequence) come with the
   // following calls. Ctrl+D, and the end of the terminal, give nothing.
-  std::optional<std::uint8_t> read_key() override;
+  [[nodiscard]] std::optional<std::uint8_t> read_key() override;
 
   // One line, edited as typed: characters are echoed and inserted (at most kMaxLineBytes
   // bytes, a further character is refused with a bell); Backspace (08 or 7F) erases the
@@ -42,10 +39,9 @@ class TerminalInput : public InputDevice {
   // 0x1A is inserted without echo; escape sequences and other control keys are dropped.
   // Ctrl+D on an empty line, and the end of the terminal, give nothing; Ctrl+D elsewhere is
   // ignored.
-  std::optional<std::string> read_line() override;
+  [[nodiscard]] std::optional<std::string> read_line() override;
 
  private:
-  enum class KeyKind { character, control, escape_sequence, refused, end };
   struct Key {
     KeyKind kind;
     std::string bytes;  // Shift-JIS bytes of a character; the raw bytes otherwise
@@ -55,8 +51,9 @@ class TerminalInput : public InputDevice {
     std::uint8_t columns;
   };
 
-  Key next_key();
-  void read_escape_sequence(std::string& bytes);
+  // The next key (key_grammar), a character converted to Shift-JIS; nothing at the end of
+  // the terminal.
+  std::optional<Key> next_key();
   // The next byte from the terminal, waiting as long as it takes; nothing at its end.
   std::optional<std::uint8_t> next_byte();
   // The next byte if one comes within the wait; nothing otherwise.

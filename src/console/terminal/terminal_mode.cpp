@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "console/terminal/program_exit.h"
+#include "console/terminal/restore_actions.h"
 
 namespace bpconsult {
 namespace {

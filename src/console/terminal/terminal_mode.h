@@ -20,6 +20,6 @@ termios raw_mode_attributes(const termios& original) noexcept;
 // keys. Returns whether fd is now in raw mode; false when fd is not a terminal (nothing is
 // changed then). A second call changes nothing and returns the first call's result, so the
 // snapshot is always of the terminal as the program found it.
-bool enter_raw_mode(int fd) noexcept;
+[[nodiscard]] bool enter_raw_mode(int fd) noexcept;
 
 }  // namespace bpconsult

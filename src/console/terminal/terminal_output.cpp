@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/terminal/program_exit.h"
+#include "console/program_end.h"
+#include "console/screen/target_console.h"
 
 namespace bpconsult {
 namespace {
@@ -145,8 +146,8 @@ void TerminalOutput::control(unsigned char byte) {
       out_ += '\a';
       break;
     case 0x08:
-      if (column_ > kColumns) {
-        column_ = kColumns;
+      if (column_ > kConsoleColumns) {
+        column_ = kConsoleColumns;
         place_cursor();
       } else if (column_ > 1) {
         --column_;
@@ -160,7 +161,7 @@ void TerminalOutput::control(unsigned char byte) {
 
 void TerminalOutput::put_character(std::string_view sjis) {
   const int width = static_cast<int>(sjis.size());
-  if (column_ > kColumns || (width == 2 && column_ == kColumns)) {
+  if (column_ > kConsoleColumns || (width == 2 && column_ == kConsoleColumns)) {
     // The target wraps before the character; CR first ends a terminal's pending wrap.
     out_ += "\r\n";
     column_ = 1;
@@ -168,8 +169,7 @@ void TerminalOutput::put_character(std::string_view sjis) {
   }
   if (width == 1 && is_lead_byte(static_cast<unsigned char>(sjis[0]))) {
     out_ += kSingleByteReplacement;  // a lone lead byte
-  } else if (width == 2 && is_ambiguous_width(static_cast<unsigned char>(sjis[0]),
-                                              static_cast<unsigned char>(sjis[1]))) {
+  } else if (width == 2 && is_ambiguous_width(sjis)) {
     // Blanks on both cells, then the character on the first: whether the terminal draws it
     // in one column or two, both cells are right and the cursor goes after them.
     out_ += "  ";
@@ -209,8 +209,8 @@ void TerminalOutput::cursor_position(std::string_view parameters) {
   const std::vector<int> numbers = parse_numbers(parameters);
   const int row = std::max(number(numbers, 0), 1);
   const int column = std::max(number(numbers, 1), 1);
-  row_ = std::min(row, kRows);
-  column_ = std::min(column, kColumns);
+  row_ = std::min(row, kConsoleRows);
+  column_ = std::min(column, kConsoleColumns);
   if (row == row_ && column == column_) {
     out_ += sequence_;
   } else {
@@ -220,18 +220,18 @@ void TerminalOutput::cursor_position(std::string_view parameters) {
 
 void TerminalOutput::cursor_down(std::string_view parameters) {
   const int n = std::max(number(parse_numbers(parameters), 0), 1);
-  if (row_ + n <= kRows) {
+  if (row_ + n <= kConsoleRows) {
     row_ += n;
     out_ += sequence_;
   } else {
-    row_ = kRows;
+    row_ = kConsoleRows;
     place_cursor();
   }
 }
 
 void TerminalOutput::cursor_back(std::string_view parameters) {
   const int n = std::max(number(parse_numbers(parameters), 0), 1);
-  if (column_ <= kColumns && column_ - n >= 1) {
+  if (column_ <= kConsoleColumns && column_ - n >= 1) {
     column_ -= n;
     out_ += sequence_;
   } else {
@@ -253,7 +253,7 @@ void TerminalOutput::erase_display(std::string_view parameters) {
 void TerminalOutput::erase_line(std::string_view parameters) {
   // Past the end of the row there is nothing left to erase; the terminal's cursor is still
   // on column 80, which it would erase.
-  if (column_ > kColumns && number(parse_numbers(parameters), 0) == 0) return;
+  if (column_ > kConsoleColumns && number(parse_numbers(parameters), 0) == 0) return;
   out_ += sequence_;
 }
 
@@ -273,12 +273,12 @@ void TerminalOutput::place_cursor() {
   out_ += "\x1b[";
   out_ += std::to_string(row_);
   out_ += ';';
-  out_ += std::to_string(std::min(column_, kColumns));
+  out_ += std::to_string(std::min(column_, kConsoleColumns));
   out_ += 'H';
 }
 
 void TerminalOutput::line_feed() {
-  if (row_ < kRows) ++row_;
+  if (row_ < kConsoleRows) ++row_;
 }
 
 }  // namespace bpconsult

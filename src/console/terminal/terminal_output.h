@@ -35,13 +35,10 @@ namespace bpconsult {
 
 class TerminalOutput : public OutputDevice {
  public:
-  static constexpr int kRows = 25;
-  static constexpr int kColumns = 80;
-
   TerminalOutput(int fd, std::chrono::microseconds step) : fd_(fd), step_(step) {}
 
   // One write() to the terminal (none when nothing is to be shown yet, as after a lone lead
-  // byte); ends the program (fail_with_os_error) when the terminal refuses the bytes.
+  // byte); throws ProgramEnd with the errno when the terminal refuses the bytes.
   void write(std::string_view bytes) override;
   void pause(int steps) override;
 

@@ -8,14 +8,11 @@
 #include <cerrno>
 #include <chrono>
 
-#include "console/terminal/terminal_input.h"
+#include "console/terminal/key_grammar.h"
 #include "console/words/console_words.h"
 
 namespace bpconsult {
 namespace {
-
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::size_t kMaxEscapeSequence = 32;
 
 volatile sig_atomic_t window_changed = 0;
 
@@ -62,35 +59,21 @@ std::optional<WindowSize> window_size(int fd) noexcept {
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
     return std::nullopt;
   }
-  return WindowSize{size.ws_row, size.ws_col};
+  return WindowSize{.rows = size.ws_row, .columns = size.ws_col};
 }
 
 bool discard_key(int fd, const KeyDecoder& decoder) {
   const std::optional<std::uint8_t> first = read_byte(fd, std::nullopt);
   if (!first) return false;
-  if (*first == kEscape) {
-    const std::optional<std::uint8_t> second = read_byte(fd, kEscapeSequenceWait);
-    if (!second || (*second != '[' && *second != 'O')) return true;
-    if (*second == 'O') {
-      read_byte(fd, kEscapeSequenceWait);
-      return true;
-    }
-    for (std::size_t length = 2; length < kMaxEscapeSequence; ++length) {
-      const std::optional<std::uint8_t> next = read_byte(fd, kEscapeSequenceWait);
-      if (!next || *next < 0x20 || *next > 0x3F) return true;  // the final byte, or no more
-    }
-    return true;
-  }
-  if (*first < 0x80) return true;
-  const int length = decoder.length_of(*first);
-  for (int i = 1; i < length; ++i) {
-    const std::optional<std::uint8_t> next = read_byte(fd, kEscapeSequenceWait);
-    if (!next || !decoder.continues(*next)) return true;
-  }
+  // The byte that shows where the key ends is dropped with it when it does not belong to
+  // it: nothing can be put back into the terminal's queue.
+  scan_key(*first, decoder, [fd] { return read_byte(fd, kEscapeSequenceWait); });
   return true;
 }
 
-void await_full_window(int keys_fd, int screen_fd, Screen& screen, const KeyDecoder& decoder) {
+void await_full_window(TerminalSides terminal, Screen& screen, const KeyDecoder& decoder) {
+  const int keys_fd = terminal.keys_fd;
+  const int screen_fd = terminal.screen_fd;
   if (::isatty(keys_fd) != 1 || ::isatty(screen_fd) != 1) return;
   const std::optional<WindowSize> size = window_size(screen_fd);
   if (!size || holds_console(*size)) return;

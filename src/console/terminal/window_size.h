@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/screen/screen.h"
+#include "console/screen/target_console.h"
 #include "console/terminal/key_decoder.h"
 
 namespace bpconsult {
@@ -17,17 +18,24 @@ struct WindowSize {
 
 // The size of the window of the terminal fd; nothing when fd is no terminal or the terminal
 // does not know its size (it reports 0 rows or 0 columns).
-std::optional<WindowSize> window_size(int fd) noexcept;
+[[nodiscard]] std::optional<WindowSize> window_size(int fd) noexcept;
 
 constexpr bool holds_console(WindowSize size) {
-  return size.rows >= 25 && size.columns >= 80;
+  return size.rows >= kConsoleRows && size.columns >= kConsoleColumns;
 }
 
-// Reads one key from the terminal fd (in raw mode) and drops it, taking no byte after it:
-// a character (its bytes as the decoder counts them), ESC [ ... final byte, ESC O and one
-// byte, ESC and the byte that comes with it (Alt with a key), or ESC alone when nothing
-// follows within kEscapeSequenceWait. Returns false when the terminal has ended.
+// Reads one key (scan_key) from the terminal fd (in raw mode) and drops it, one byte at a
+// time so that nothing after it leaves the terminal's queue. A byte read to learn where the
+// key ends goes with it: ESC O and one byte, ESC and the byte after it (Alt with a key).
+// Returns false when the terminal has ended.
 bool discard_key(int fd, const KeyDecoder& decoder);
+
+// The two sides of a terminal as the program uses them: where its keys are read and where its
+// screen is written. Named, so that the two descriptors cannot change places unnoticed.
+struct TerminalSides {
+  int keys_fd = -1;
+  int screen_fd = -1;
+};
 
 // When keys_fd and screen_fd are both terminals and the window of screen_fd is smaller than
 // 80x25: clears the screen and shows the window_too_small message on row 1 through screen,
@@ -36,6 +44,6 @@ bool discard_key(int fd, const KeyDecoder& decoder);
 // small, the message is shown again. Keys typed meanwhile other than the first stay queued.
 // Otherwise (a redirected stream, a window large enough, a terminal that does not report its
 // size) it returns at once and writes nothing.
-void await_full_window(int keys_fd, int screen_fd, Screen& screen, const KeyDecoder& decoder);
+void await_full_window(TerminalSides terminal, Screen& screen, const KeyDecoder& decoder);
 
 }  // namespace bpconsult

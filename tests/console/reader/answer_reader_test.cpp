@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "console/reader/tokenizer.h"
 #include "console/term/term_writer.h"
+#include "console/terminal/program_exit.h"
 #include "support/recording_output.h"
 #include "support/scripted_input.h"
 #include "support/sjis.h"
@@ -253,19 +255,17 @@ TEST(AnswerReader, EndOfInput) {
     EXPECT_EQ(h.answer_text(), "<end of input>");
     EXPECT_FALSE(h.reader.try_read_key().has_value());
   }
-  EXPECT_EXIT(
-      {
-        Harness h({"up"});
-        h.reader.read_answer();
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        Harness h({"up. "});
-        h.reader.read_answer();
-        h.reader.read_key();
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(run_program([] {
+                Harness h({"up"});
+                h.reader.read_answer();
+              })),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(run_program([] {
+                Harness h({"up. "});
+                h.reader.read_answer();
+                h.reader.read_key();
+              })),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

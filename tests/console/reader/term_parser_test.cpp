@@ -74,7 +74,7 @@ std::string parse(const std::string& line) {
   std::uint32_t next_variable = first_variable;
   ParseResult result = parse_answer(tokens, OperatorTable::standard(), next_variable);
   if (!result.value) {
-    return "ERR " + std::to_string(result.error.number) + " at " +
+    return "ERR " + std::to_string(static_cast<int>(result.error.number)) + " at " +
            std::to_string(result.error.token);
   }
   return canonical(*result.value, first_variable);

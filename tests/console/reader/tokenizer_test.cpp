@@ -46,7 +46,7 @@ std::string describe(const Token& token) {
     case TokenKind::kEndOfFile:
       return "eof";
     case TokenKind::kFaulty:
-      return "err" + std::to_string(token.error);
+      return "err" + std::to_string(static_cast<int>(*token.error));
   }
   return "?";
 }

@@ -36,11 +36,11 @@ TEST(Screen, OperationBytes) {
        },
        "\x1b[4;37m"},
       {"set_attributes([])", [](Screen& s) { s.set_attributes({}); }, "\x1b[m"},
-      {"put_code(7)", [](Screen& s) { s.put_code(7); }, "\x07"},
-      {"put_code(0x81A6)", [](Screen& s) { s.put_code(0x81A6); }, "\x81\xA6"},
+      {"put_code(7)", [](Screen& s) { EXPECT_TRUE(s.put_code(7)); }, "\x07"},
+      {"put_code(0x81A6)", [](Screen& s) { EXPECT_TRUE(s.put_code(0x81A6)); }, "\x81\xA6"},
       {"new_line", [](Screen& s) { s.new_line(); }, "\r\n"},
-      {"spaces(0)", [](Screen& s) { s.spaces(0); }, ""},
-      {"spaces(4)", [](Screen& s) { s.spaces(4); }, "    "},
+      {"spaces(0)", [](Screen& s) { EXPECT_TRUE(s.spaces(0)); }, ""},
+      {"spaces(4)", [](Screen& s) { EXPECT_TRUE(s.spaces(4)); }, "    "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

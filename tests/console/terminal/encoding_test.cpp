@@ -82,33 +82,33 @@ TEST(Cp932ToUtf8, LongTextWithRefusedBytes) {
 TEST(Encoding, AmbiguousWidth) {
   struct Case {
     const char* name;
-    unsigned char lead, trail;
+    std::string pair;
     bool ambiguous;
   };
   const Case cases[] = {
-      {"※", 0x81, 0xA6, true},
-      {"±", 0x81, 0x7D, true},
-      {"β", 0x83, 0xC0, true},
-      {"∥", 0x81, 0x61, true},
-      {"―", 0x81, 0x5C, true},
-      {"①", 0x87, 0x40, true},
-      {"○", 0x81, 0x9B, true},
-      {"§", 0x81, 0x98, true},
-      {"┌", 0x84, 0x9F, true},
-      {"user-defined F040", 0xF0, 0x40, true},
-      {"last user-defined F9FC", 0xF9, 0xFC, true},
-      {"あ", 0x82, 0xA0, false},
-      {"ー", 0x81, 0x5B, false},
-      {"～", 0x81, 0x60, false},
-      {"－", 0x81, 0x7C, false},
-      {"亜", 0x88, 0x9F, false},
-      {"㈱", 0x87, 0x8A, false},
-      {"frame piece 86 A3", 0x86, 0xA3, false},
-      {"frame piece 86 A5", 0x86, 0xA5, false},
+      {"※", "\x81\xA6", true},
+      {"±", "\x81\x7D", true},
+      {"β", "\x83\xC0", true},
+      {"∥", "\x81\x61", true},
+      {"―", "\x81\x5C", true},
+      {"①", "\x87\x40", true},
+      {"○", "\x81\x9B", true},
+      {"§", "\x81\x98", true},
+      {"┌", "\x84\x9F", true},
+      {"user-defined F040", "\xF0\x40", true},
+      {"last user-defined F9FC", "\xF9\xFC", true},
+      {"あ", "\x82\xA0", false},
+      {"ー", "\x81\x5B", false},
+      {"～", "\x81\x60", false},
+      {"－", "\x81\x7C", false},
+      {"亜", "\x88\x9F", false},
+      {"㈱", "\x87\x8A", false},
+      {"frame piece 86 A3", "\x86\xA3", false},
+      {"frame piece 86 A5", "\x86\xA5", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.ambiguous, is_ambiguous_width(c.lead, c.trail));
+    EXPECT_EQ(c.ambiguous, is_ambiguous_width(c.pair));
   }
 }
 
@@ -121,47 +121,6 @@ TEST(Encoding, AmbiguousTableAscends) {
     if (i > 0) {
       EXPECT_LT(detail::kNarrowOrAmbiguousPairs[i - 1].last, range.first) << i;
     }
-  }
-}
-
-// Typed UTF-8 characters become the Shift-JIS the program reads, or nothing.
-TEST(Encoding, Utf8ToCp932) {
-  struct Case {
-    const char* name;
-    std::string utf8;
-    std::optional<std::string> cp932;
-  };
-  const Case cases[] = {
-      {"ASCII", "a", "a"},
-      {"backslash", "\\", "\x5C"},
-      {"hiragana", "あ", "\x82\xA0"},
-      {"half-width katakana", "\uFF71", "\xB1"},
-      {"fullwidth tilde", "\uFF5E", "\x81\x60"},
-      {"wave dash", "\u301C", "\x81\x60"},
-      {"fullwidth minus", "\uFF0D", "\x81\x7C"},
-      {"parallel", "\u2225", "\x81\x61"},
-      {"circled one", "①", "\x87\x40"},
-      {"two characters", "aあ", "a\x82\xA0"},
-      {"no Shift-JIS form", "\u00E9", std::nullopt},
-      {"emoji", "\U0001F600", std::nullopt},
-      {"cut short", "\xE3\x81", std::nullopt},
-      {"malformed", "\xFF", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.cp932, utf8_to_cp932(c.utf8));
-  }
-}
-
-// The length of a UTF-8 sequence is known from its first byte.
-TEST(Encoding, Utf8SequenceLength) {
-  const std::pair<unsigned char, int> cases[] = {
-      {0x00, 1}, {0x7F, 1}, {0x80, 0}, {0xBF, 0}, {0xC0, 0}, {0xC1, 0}, {0xC2, 2},
-      {0xDF, 2}, {0xE0, 3}, {0xEF, 3}, {0xF0, 4}, {0xF4, 4}, {0xF5, 0}, {0xFF, 0},
-  };
-  for (const auto& [byte, length] : cases) {
-    SCOPED_TRACE(static_cast<int>(byte));
-    EXPECT_EQ(length, utf8_sequence_length(byte));
   }
 }
 

@@ -17,9 +17,12 @@ TEST(Utf8Keys, ConvertsToCodePage932) {
     std::optional<std::string> shift_jis;
   };
   const Case cases[] = {
+      {"ASCII", "a", "a"},
+      {"backslash stays a backslash", "\\", "\x5c"},
       {"hiragana a", "\xe3\x81\x82", "\x82\xa0"},
       {"kanji", "\xe8\xa1\x80", "\x8c\x8c"},
       {"full-width tilde", "\xef\xbd\x9e", "\x81\x60"},
+      {"wave dash", "\xe3\x80\x9c", "\x81\x60"},
       {"full-width minus", "\xef\xbc\x8d", "\x81\x7c"},
       {"parallel", "\xe2\x88\xa5", "\x81\x61"},
       {"circled one (NEC row 13)", "\xe2\x91\xa0", "\x87\x40"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,38 +119,35 @@ TEST(StreamInput, UnderTheAnswerReader) {
 TEST(StreamInput, EndOfInputEndsTheProgram) {
   for (const char* bytes : {"", "up", "up. "}) {
     SCOPED_TRACE(bytes);
-    EXPECT_EXIT(
-        {
-          FedPipe pipe(bytes);
-          StreamInput input(pipe.fd());
-          RecordingOutput output;
-          Screen screen(output);
-          AnswerReader reader(input, screen);
-          reader.read_answer();
-          reader.read_key();
-          std::_Exit(3);  // not reached
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(run_program([bytes] {
+                  FedPipe pipe(bytes);
+                  StreamInput input(pipe.fd());
+                  RecordingOutput output;
+                  Screen screen(output);
+                  AnswerReader reader(input, screen);
+                  reader.read_answer();
+                  reader.read_key();
+                  std::_Exit(3);  // not reached
+                })),
+                ::testing::ExitedWithCode(0), "");
   }
 }
 
 // A read error writes its message to standard error and ends with the error exit code:
 // reading a directory fails with EISDIR, which has no message of its own.
 TEST(StreamInput, ReadErrorEndsTheProgram) {
-  EXPECT_EXIT(
-      {
-        int fd = ::open("/", O_RDONLY | O_DIRECTORY);
-        StreamInput input(fd);
-        input.read_line();
-      },
-      ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
-  EXPECT_EXIT(
-      {
-        int fd = ::open("/", O_RDONLY | O_DIRECTORY);
-        StreamInput input(fd);
-        input.read_key();
-      },
-      ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
+  EXPECT_EXIT(std::exit(run_program([] {
+                int fd = ::open("/", O_RDONLY | O_DIRECTORY);
+                StreamInput input(fd);
+                (void)input.read_line();
+              })),
+              ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
+  EXPECT_EXIT(std::exit(run_program([] {
+                int fd = ::open("/", O_RDONLY | O_DIRECTORY);
+                StreamInput input(fd);
+                (void)input.read_key();
+              })),
+              ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
 }
 
 // The same for the program itself, with its standard input opened on a directory.

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "console/terminal/program_exit.h"
+#include "console/terminal/restore_actions.h"
 #include "support/pseudo_terminal.h"
 
 namespace bpconsult {

@@ -163,7 +163,7 @@ TEST_F(TerminalOutputTest, QuestionFrameRightSide) {
   screen.write_text(top);
   screen.move_down(1);
   screen.move_left(2);
-  screen.put_code(0x86A5);  // the side piece
+  EXPECT_TRUE(screen.put_code(0x86A5));  // the side piece
   screen.move_down(1);
   screen.move_left(2);
   std::string expected_top = "  \x1b[1;1H※\x1b[1;3H";

@@ -95,14 +95,14 @@ TEST_F(WindowSizeTest, NoMessageWhenTheWindowHoldsTheConsoleOrKeysAreRedirected)
   RecordingOutput output;
   Screen screen(output);
   resize(25, 80);
-  await_full_window(pty_.slave(), pty_.slave(), screen, keys);
+  await_full_window({.keys_fd = pty_.slave(), .screen_fd = pty_.slave()}, screen, keys);
   resize(60, 132);
-  await_full_window(pty_.slave(), pty_.slave(), screen, keys);
+  await_full_window({.keys_fd = pty_.slave(), .screen_fd = pty_.slave()}, screen, keys);
   resize(20, 60);
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
-  await_full_window(pipe_fds[0], pty_.slave(), screen, keys);
-  await_full_window(pty_.slave(), pipe_fds[1], screen, keys);
+  await_full_window({.keys_fd = pipe_fds[0], .screen_fd = pty_.slave()}, screen, keys);
+  await_full_window({.keys_fd = pty_.slave(), .screen_fd = pipe_fds[1]}, screen, keys);
   close(pipe_fds[0]);
   close(pipe_fds[1]);
   EXPECT_EQ("", output.bytes());
@@ -118,7 +118,7 @@ TEST_F(WindowSizeTest, SmallWindowShowsTheMessageUntilAKey) {
     Screen screen(output);
     resize(rows, columns);
     pty_.type("xw");
-    await_full_window(pty_.slave(), pty_.slave(), screen, keys);
+    await_full_window({.keys_fd = pty_.slave(), .screen_fd = pty_.slave()}, screen, keys);
     EXPECT_EQ("\x1b[2J\x1b[H\x1b[0m" + std::string(text(ConsoleWord::window_too_small)),
               output.bytes());
     EXPECT_EQ("w", queued());
@@ -136,7 +136,7 @@ TEST_F(WindowSizeTest, GrowingWindowEndsTheWait) {
     resize(25, 80);
   });
   const auto start = std::chrono::steady_clock::now();
-  await_full_window(pty_.slave(), pty_.slave(), screen, keys);
+  await_full_window({.keys_fd = pty_.slave(), .screen_fd = pty_.slave()}, screen, keys);
   grower.join();
   // Without a SIGWINCH (this process has no controlling terminal here) the size is looked at
   // again every second.

@@ -1,0 +1,21 @@
+// The console every screen is made for: 25 rows of 80 columns that show Shift-JIS (code page
+// 932) text, where a double-byte character takes two columns and any other byte one. The
+// reader, the terminal layer and the application all take these facts from here.
+#pragma once
+
+namespace bpconsult {
+
+inline constexpr int kConsoleRows = 25;
+inline constexpr int kConsoleColumns = 80;
+
+// The first byte of a double-byte character.
+constexpr bool is_lead_byte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// A byte that completes a double-byte character after a lead byte.
+constexpr bool is_trail_byte(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+
+}  // namespace bpconsult

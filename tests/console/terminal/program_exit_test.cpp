@@ -1,0 +1,50 @@
+// The one place where a run ends: run_program, in a child process each time, since it runs
+// the process's restore actions.
+#include "console/terminal/program_exit.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "console/terminal/restore_actions.h"
+
+namespace bpconsult {
+namespace {
+
+// Registers an undo that marks standard error, then runs body through run_program and exits
+// with what it returns.
+[[noreturn]] void run_marked(const std::function<void()>& body) {
+  push_restore_action([]() noexcept { (void)write(STDERR_FILENO, "<restored>", 10); });
+  std::exit(run_program(body));
+}
+
+// Every way the body ends: the restore actions run first, then the error's message (and only
+// an error's) goes to standard error, and the exit code is the one its way calls for.
+TEST(ProgramExit, EveryEndRestoresThenReports) {
+  struct Case {
+    const char* name;
+    std::function<void()> body;
+    int exit_code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"the body returns", [] {}, 0, "<restored>"},
+      {"end of input", [] { end_program(0); }, 0, "<restored>"},
+      {"a normal end with its own code", [] { end_program(3); }, 3, "<restored>"},
+      {"a read error", [] { fail_with_os_error(EIO); }, kExitCodeOnError,
+       "<restored>" + std::string(os_error_message(EIO)) + "\r\n"},
+      {"a short write", [] { fail_with_os_error(0); }, kExitCodeOnError,
+       "<restored>" + std::string(os_error_message(ENOSPC)) + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(run_marked(c.body), ::testing::ExitedWithCode(c.exit_code), ::testing::Eq(c.err));
+  }
+}
+
+}  // namespace
+}  // namespace bpconsult

@@ -16,13 +16,11 @@ constexpr ConsoleWord kMessages[] = {
 };
 static_assert(std::size(kMessages) == kSyntaxErrorCount);
 
-// Text that came from the input, with every C0 control character and DEL in the escape
-// form that reads back as that byte (a backquote, its decimal value and a blank), so that
-// no control byte typed or read reaches the terminal as a live sequence. A Shift-JIS trail
-// byte is never below 0x40 nor 0x7F, so the bytes are checked one by one.
-std::string readable(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
+// Appends text that came from the input, with every C0 control character and DEL in the
+// escape form that reads back as that byte (a backquote, its decimal value and a blank), so
+// that no control byte typed or read reaches the terminal as a live sequence. A Shift-JIS
+// trail byte is never below 0x40 nor 0x7F, so the bytes are checked one by one.
+void append_readable(std::string& text, std::string_view bytes) {
   for (char c : bytes) {
     auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
@@ -33,6 +31,13 @@ std::string readable(std::string_view bytes) {
       text += c;
     }
   }
+}
+
+// Text from the input between two delimiters, its control bytes in their escape form.
+std::string enclosed(std::string_view open, std::string_view bytes, std::string_view close) {
+  std::string text(open);
+  append_readable(text, bytes);
+  text += close;
   return text;
 }
 
@@ -40,13 +45,12 @@ std::string readable(std::string_view bytes) {
 // without them.
 std::string word_text(const std::string& name) {
   if (is_plain_word(name) || is_symbol_word(name) || name == "[]" || name == "!") return name;
-  std::string text = "'";
+  std::string doubled;
   for (char c : name) {
-    text += c;
-    if (c == '\'') text += '\'';
+    doubled += c;
+    if (c == '\'') doubled += '\'';
   }
-  text += '\'';
-  return readable(text);
+  return enclosed("'", doubled, "'");
 }
 
 // A double-quoted text as the list of its byte values.
@@ -68,11 +72,11 @@ std::string echo_text(const Token& token) {
     case TokenKind::kWord:
       return word_text(token.text);
     case TokenKind::kFunctor:
-      return readable(token.text) + "(";
+      return enclosed("", token.text, "(");
     case TokenKind::kInteger:
       return std::to_string(token.integer);
     case TokenKind::kString:
-      return "$" + readable(token.text) + "$";
+      return enclosed("$", token.text, "$");
     case TokenKind::kCodes:
       return codes_text(token.text);
     case TokenKind::kEnd:

@@ -74,19 +74,32 @@ std::string hex(const std::string& bytes) {
   return text;
 }
 
-// Every single byte and every byte after every byte, alone and followed by "A": the same
-// characters, the same stop and the same place as glibc, in ample room and in too little.
-TEST(Cp932Table, DecodesAsGlibcDoes) {
-  Glibc glibc("UTF-8", "CP932");
-  int differences = 0;
-  auto compare = [&](const std::string& input, std::size_t room) {
-    const Outcome expected = glibc.convert(input, room);
-    const Outcome actual = through_table(cp932_table_to_utf8, input, room);
-    if (actual == expected || ++differences > 10) return;
+// Runs inputs through glibc and the table and reports the first few that differ.
+class Comparison {
+ public:
+  Comparison(const char* to, const char* from, TableFunction table)
+      : glibc_(to, from), table_(table) {}
+
+  void operator()(const std::string& input, std::size_t room) {
+    const Outcome expected = glibc_.convert(input, room);
+    const Outcome actual = through_table(table_, input, room);
+    if (actual == expected || ++differences_ > 10) return;
     ADD_FAILURE() << hex(input) << "in room " << room << ": glibc "
                   << ::testing::PrintToString(expected) << ", table "
                   << ::testing::PrintToString(actual);
-  };
+  }
+  int differences() const { return differences_; }
+
+ private:
+  Glibc glibc_;
+  TableFunction table_;
+  int differences_ = 0;
+};
+
+// Every single byte and every byte after every byte, alone and followed by "A": the same
+// characters, the same stop and the same place as glibc, in ample room and in too little.
+TEST(Cp932Table, DecodesAsGlibcDoes) {
+  Comparison compare("UTF-8", "CP932", cp932_table_to_utf8);
   for (int first = 0; first < 256; ++first) {
     const std::string one(1, static_cast<char>(first));
     compare(one, 16);
@@ -98,22 +111,13 @@ TEST(Cp932Table, DecodesAsGlibcDoes) {
       compare("A" + two, 2);  // room for "A" and no more: E2BIG after it, or a refusal first
     }
   }
-  EXPECT_EQ(differences, 0);
+  EXPECT_EQ(compare.differences(), 0);
 }
 
 // Every code point of the Basic Multilingual Plane and beyond it, every sequence of one or
 // two bytes (malformed, cut short, overlong, surrogates) and cut forms of longer ones.
 TEST(Cp932Table, EncodesAsGlibcDoes) {
-  Glibc glibc("CP932", "UTF-8");
-  int differences = 0;
-  auto compare = [&](const std::string& input, std::size_t room) {
-    const Outcome expected = glibc.convert(input, room);
-    const Outcome actual = through_table(cp932_table_from_utf8, input, room);
-    if (actual == expected || ++differences > 10) return;
-    ADD_FAILURE() << hex(input) << "in room " << room << ": glibc "
-                  << ::testing::PrintToString(expected) << ", table "
-                  << ::testing::PrintToString(actual);
-  };
+  Comparison compare("CP932", "UTF-8", cp932_table_from_utf8);
   auto utf8 = [](char32_t c) {
     std::string s;
     if (c < 0x80) {
@@ -149,7 +153,7 @@ TEST(Cp932Table, EncodesAsGlibcDoes) {
   for (const char* cut : {"\xF0\x9F", "\xF0\x9F\x98", "\xF4\x90\x80", "\xE0\x80", "\xED\xA0"}) {
     compare(cut, 16);
   }
-  EXPECT_EQ(differences, 0);
+  EXPECT_EQ(compare.differences(), 0);
 }
 
 }  // namespace

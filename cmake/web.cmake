@@ -13,10 +13,14 @@ endif()
 target_sources(bpconsult PRIVATE
   "${CMAKE_SOURCE_DIR}/src/console/terminal/web/web_terminal.cpp"
   "${CMAKE_SOURCE_DIR}/src/console/terminal/web/web_iconv.cpp")
+# Exceptions work as in the native build; Emscripten would otherwise abort on any throw.
+target_compile_options(bpcore PRIVATE -fexceptions)
+target_compile_options(bpconsult PRIVATE -fexceptions)
 set(wrapped_calls read write poll nanosleep tcgetattr tcsetattr iconv_open iconv iconv_close)
 list(TRANSFORM wrapped_calls PREPEND "-Wl,--wrap=")
 target_link_options(bpconsult PRIVATE
   ${wrapped_calls}
+  -fexceptions
   -sASYNCIFY
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=1

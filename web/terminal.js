@@ -9,6 +9,7 @@
   const FONT_FAMILY =
     '"Noto Sans Mono CJK JP", "Source Han Code JP", "MS Gothic", "Osaka-Mono", monospace';
   const FONT_SIZE = 16;
+  const CATCH_UP_MS = 50;
 
   class PageTty {
     constructor(terminal, onEnd) {
@@ -90,11 +91,12 @@
     }
 
     // Sleeps ms, or until a break (-1). The browser's timers fire late, by a millisecond or
-    // more; a run of short pauses, as the slow typing makes, keeps to its total: each pause
-    // of the run is counted from when the one before was due.
+    // more, and the page's drawing holds them up now and then; a run of short pauses, as the
+    // slow typing makes, keeps to its total: a pause that follows the one before within
+    // CATCH_UP_MS is counted from when that one was due.
     async sleep(ms) {
       const now = performance.now();
-      const start = now - this.due < ms ? this.due : now;
+      const start = now - this.due < CATCH_UP_MS ? this.due : now;
       this.due = start + ms;
       for (;;) {
         if (this.takeBreak()) return -1;

@@ -98,3 +98,45 @@ export function differences(expected, shown) {
   if (found.length === 0) return '';
   return `${found.join('\n')}\nexpected:\n${render(expected)}\nshown:\n${render(shown)}`;
 }
+
+// Where the page draws a character off its cells: every span of xterm.js's rows (DOM
+// renderer) must start at its first cell and be as wide as its cells, a two-cell character
+// exactly two. Lists the first few spans that are not, with their row.
+export function misplacedGlyphs(page) {
+  return page.evaluate(() => {
+    const terminal = window.bpconsult.terminal;
+    const buffer = terminal.buffer.active;
+    const cellWidth = terminal._core._renderService.dimensions.css.cell.width;
+    const rows = document.querySelectorAll('.xterm-rows > div');
+    const cell = buffer.getNullCell();
+    const found = [];
+    rows.forEach((rowElement, y) => {
+      const line = buffer.getLine(buffer.viewportY + y);
+      const rowLeft = rowElement.getBoundingClientRect().left;
+      let x = 0;
+      for (const span of rowElement.children) {
+        const first = x;
+        let chars = 0;
+        const text = span.textContent;
+        while (chars < text.length && x < 80) {
+          line.getCell(x, cell);
+          x += 1;
+          if (cell.getWidth() === 0) continue;
+          chars += Math.max(cell.getChars().length, 1);
+          if (cell.getWidth() === 2) x += 1;
+        }
+        const rect = span.getBoundingClientRect();
+        const left = rowLeft + first * cellWidth;
+        const width = (x - first) * cellWidth;
+        if (Math.abs(rect.left - left) > 0.5 || Math.abs(rect.width - width) > 0.5) {
+          if (found.length < 8) {
+            found.push(`row ${y + 1}, "${text}" at column ${first + 1}: ` +
+                       `${rect.width.toFixed(2)} px wide at ${(rect.left - rowLeft).toFixed(2)}, ` +
+                       `its cells ${width.toFixed(2)} px at ${(left - rowLeft).toFixed(2)}`);
+          }
+        }
+      }
+    });
+    return found;
+  });
+}

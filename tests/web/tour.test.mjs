@@ -8,7 +8,9 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {chromiumPath, openBrowser, openProgram, serve, siteDir} from './page.mjs';
-import {differences, expectedScreens, missingNativeBuild, shownScreen} from './screen.mjs';
+import {
+  differences, expectedScreens, misplacedGlyphs, missingNativeBuild, shownScreen,
+} from './screen.mjs';
 
 function unavailable() {
   if (!chromiumPath()) return 'no chromium on PATH (Debian package chromium)';
@@ -48,7 +50,8 @@ async function compose(page, text) {
   await cdp.detach();
 }
 
-// Types the steps and compares the screen at each wait with the target console's.
+// Types the steps and compares the screen at each wait with the target console's, and the
+// places where the page draws its characters with their cells.
 async function tour(page, steps) {
   const expected = expectedScreens(steps);
   let typed = 0;
@@ -57,6 +60,7 @@ async function tour(page, steps) {
     await take(page, step, typed);
     const found = differences(expected[i], await shownScreen(page));
     assert.equal(found, '', `the screen '${step.shows}' differs from the target console's`);
+    assert.deepEqual(await misplacedGlyphs(page), [], `characters off their cells: ${step.shows}`);
   }
 }
 

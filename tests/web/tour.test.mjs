@@ -41,6 +41,15 @@ async function take(page, step, typed) {
 // An input method's way: the text is composed (compositionstart, compositionupdate), then
 // committed (compositionend); xterm.js sends the committed text.
 async function compose(page, text) {
+  await page.evaluate(() => {
+    if (!window.compositionEvents) {
+      const input = document.querySelector('.xterm-helper-textarea');
+      for (const type of ['compositionstart', 'compositionupdate', 'compositionend']) {
+        input.addEventListener(type, (event) => window.compositionEvents.push(`${type} ${event.data}`));
+      }
+    }
+    window.compositionEvents = [];
+  });
   const cdp = await page.context().newCDPSession(page);
   for (let n = 1; n <= text.length; n += 1) {
     const part = text.slice(0, n);
@@ -48,6 +57,9 @@ async function compose(page, text) {
   }
   await cdp.send('Input.insertText', {text});
   await cdp.detach();
+  const seen = await page.evaluate(() => window.compositionEvents);
+  assert.equal(seen[0], 'compositionstart ', 'the composition began');
+  assert.equal(seen.at(-1), `compositionend ${text}`, 'the composition was committed');
 }
 
 // Types the steps and compares the screen at each wait with the target console's, and the

@@ -4,10 +4,9 @@
 // from glibc (console/terminal/cp932_table.h) serve instead, with iconv's results.
 #include <errno.h>
 #include <iconv.h>
-
-#include <cstddef>
 #include <strings.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "console/terminal/cp932_table.h"

@@ -39,19 +39,16 @@ namespace {
 // descriptors ready) or 0 when the time is up, and to -1 when a break ended them.
 EM_ASYNC_JS(int, page_read, (unsigned char* buffer, int size), {
   const bytes = await Module.tty.read(size);
-  if (bytes === null) return -1;
+  if (bytes == = null) return -1;
   HEAPU8.set(bytes, buffer);
   return bytes.length;
 });
-EM_ASYNC_JS(int, page_wait_for_keys, (double milliseconds), {
-  return await Module.tty.waitForKeys(milliseconds);
-});
-EM_ASYNC_JS(int, page_sleep, (double milliseconds), {
-  return await Module.tty.sleep(milliseconds);
-});
-EM_JS(void, page_write, (const unsigned char* bytes, int size), {
-  Module.tty.write(HEAPU8.slice(bytes, bytes + size));
-});
+EM_ASYNC_JS(int, page_wait_for_keys, (double milliseconds),
+            { return await Module.tty.waitForKeys(milliseconds); });
+EM_ASYNC_JS(int, page_sleep, (double milliseconds),
+            { return await Module.tty.sleep(milliseconds); });
+EM_JS(void, page_write, (const unsigned char* bytes, int size),
+      { Module.tty.write(HEAPU8.slice(bytes, bytes + size)); });
 EM_JS(void, page_set_interrupt, (int key), { Module.tty.setInterruptKey(key); });
 
 bool is_page(int fd) {
@@ -98,8 +95,8 @@ extern "C" {
 ssize_t __wrap_read(int fd, void* buffer, size_t size) {
   if (fd != STDIN_FILENO) return __real_read(fd, buffer, size);
   if (size == 0) return 0;
-  const int count = page_read(static_cast<unsigned char*>(buffer),
-                              static_cast<int>(size > 4096 ? 4096 : size));
+  const int count =
+      page_read(static_cast<unsigned char*>(buffer), static_cast<int>(size > 4096 ? 4096 : size));
   if (count >= 0) return count;
   deliver_break();
   errno = EINTR;

@@ -37,19 +37,26 @@ namespace {
 
 // The page's side (Module.tty in web/terminal.js). The waits resolve to a count (bytes read,
 // descriptors ready) or 0 when the time is up, and to -1 when a break ended them.
+// clang-format off
 EM_ASYNC_JS(int, page_read, (unsigned char* buffer, int size), {
   const bytes = await Module.tty.read(size);
-  if (bytes == = null) return -1;
+  if (bytes === null) return -1;
   HEAPU8.set(bytes, buffer);
   return bytes.length;
 });
-EM_ASYNC_JS(int, page_wait_for_keys, (double milliseconds),
-            { return await Module.tty.waitForKeys(milliseconds); });
-EM_ASYNC_JS(int, page_sleep, (double milliseconds),
-            { return await Module.tty.sleep(milliseconds); });
-EM_JS(void, page_write, (const unsigned char* bytes, int size),
-      { Module.tty.write(HEAPU8.slice(bytes, bytes + size)); });
-EM_JS(void, page_set_interrupt, (int key), { Module.tty.setInterruptKey(key); });
+EM_ASYNC_JS(int, page_wait_for_keys, (double milliseconds), {
+  return await Module.tty.waitForKeys(milliseconds);
+});
+EM_ASYNC_JS(int, page_sleep, (double milliseconds), {
+  return await Module.tty.sleep(milliseconds);
+});
+EM_JS(void, page_write, (const unsigned char* bytes, int size), {
+  Module.tty.write(HEAPU8.slice(bytes, bytes + size));
+});
+EM_JS(void, page_set_interrupt, (int key), {
+  Module.tty.setInterruptKey(key);
+});
+// clang-format on
 
 bool is_page(int fd) {
   return fd == STDIN_FILENO || fd == STDOUT_FILENO || fd == STDERR_FILENO;

@@ -12,43 +12,24 @@ Run from the repository root: python3 tools/gen_ambiguous_width.py
 """
 
 import collections
-import ctypes
-import ctypes.util
 import os
 import sys
 import unicodedata
 
-OUTPUT = os.path.join("src", "console", "ambiguous_width_table.cpp")
+from glibc_iconv import convert, libc, open_converter
 
-libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
-libc.iconv_open.restype = ctypes.c_void_p
-libc.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-libc.iconv.restype = ctypes.c_size_t
-libc.iconv.argtypes = [ctypes.c_void_p,
-                       ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_size_t),
-                       ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_size_t)]
-libc.iconv_close.argtypes = [ctypes.c_void_p]
+OUTPUT = os.path.join("src", "console", "terminal", "ambiguous_width_table.cpp")
 
 
 def decode(handle, pair):
     """The text of one pair through iconv, or None when iconv refuses it."""
-    libc.iconv(handle, None, None, None, None)  # back to the initial state
-    source = ctypes.create_string_buffer(pair, len(pair))
-    target = ctypes.create_string_buffer(16)
-    in_ptr = ctypes.c_char_p(ctypes.addressof(source))
-    out_ptr = ctypes.c_char_p(ctypes.addressof(target))
-    in_left = ctypes.c_size_t(len(pair))
-    out_left = ctypes.c_size_t(16)
-    result = libc.iconv(handle, ctypes.byref(in_ptr), ctypes.byref(in_left),
-                        ctypes.byref(out_ptr), ctypes.byref(out_left))
-    if result == ctypes.c_size_t(-1).value or in_left.value != 0:
-        return None
-    return target.raw[:16 - out_left.value].decode("utf-8")
+    converted = convert(handle, pair)
+    return None if converted is None else converted.decode("utf-8")
 
 
 def main():
-    handle = libc.iconv_open(b"UTF-8", b"CP932")
-    if handle == ctypes.c_void_p(-1).value:
+    handle = open_converter("UTF-8", "CP932")
+    if handle is None:
         sys.exit("iconv cannot convert from CP932")
     leads = list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD))
     trails = list(range(0x40, 0x7F)) + list(range(0x80, 0xFD))

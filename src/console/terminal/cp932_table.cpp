@@ -1,0 +1,131 @@
+#include "console/terminal/cp932_table.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace bpconsult {
+namespace {
+
+using detail::kCp932LeadByte;
+using detail::kCp932NoCharacter;
+
+std::size_t utf8_length(std::uint32_t code_point) {
+  if (code_point < 0x80) return 1;
+  if (code_point < 0x800) return 2;
+  return code_point < 0x10000 ? 3 : 4;
+}
+
+void put_utf8(std::uint32_t code_point, char*& out) {
+  auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
+  switch (utf8_length(code_point)) {
+    case 1:
+      put(code_point);
+      break;
+    case 2:
+      put(0xC0 | code_point >> 6);
+      put(0x80 | (code_point & 0x3F));
+      break;
+    case 3:
+      put(0xE0 | code_point >> 12);
+      put(0x80 | (code_point >> 6 & 0x3F));
+      put(0x80 | (code_point & 0x3F));
+      break;
+    default:
+      put(0xF0 | code_point >> 18);
+      put(0x80 | (code_point >> 12 & 0x3F));
+      put(0x80 | (code_point >> 6 & 0x3F));
+      put(0x80 | (code_point & 0x3F));
+      break;
+  }
+}
+
+// The length of the sequence that starts with this byte, as glibc counts it: up to the old
+// five- and six-byte forms, which are refused once complete; 0 for a byte that starts none.
+std::size_t utf8_sequence_length(unsigned char first) {
+  if (first < 0x80) return 1;
+  if (first < 0xC2) return 0;
+  if (first < 0xE0) return 2;
+  if (first < 0xF0) return 3;
+  if (first < 0xF8) return 4;
+  if (first < 0xFC) return 5;
+  return first < 0xFE ? 6 : 0;
+}
+
+// Reads one character: its code point and length, or the errno value that stops there. A
+// sequence cut short by the end of the input is EINVAL as long as the bytes it has are
+// continuation bytes; a complete one is refused when overlong, a surrogate or past U+10FFFF.
+int read_utf8(const unsigned char* in, std::size_t in_left, std::uint32_t& code_point,
+              std::size_t& length) {
+  length = utf8_sequence_length(in[0]);
+  if (length == 0) return EILSEQ;
+  if (length == 1) {
+    code_point = in[0];
+    return 0;
+  }
+  code_point = in[0] & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= in_left) return EINVAL;
+    if ((in[i] & 0xC0) != 0x80) return EILSEQ;
+    code_point = code_point << 6 | (in[i] & 0x3Fu);
+  }
+  constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (length > 4 || code_point < kSmallest[length] || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return EILSEQ;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int cp932_table_to_utf8(const char** in, std::size_t* in_left, char** out, std::size_t* out_left) {
+  while (*in_left > 0) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(*in);
+    std::uint16_t code_point = detail::kCp932Single[bytes[0]];
+    std::size_t taken = 1;
+    if (code_point == kCp932LeadByte) {
+      if (*in_left < 2) return EINVAL;
+      code_point = detail::kCp932Pairs[detail::kCp932LeadIndex[bytes[0]] - 1][bytes[1]];
+      taken = 2;
+    }
+    if (code_point == kCp932NoCharacter) return EILSEQ;
+    if (utf8_length(code_point) > *out_left) return E2BIG;
+    char* start = *out;
+    put_utf8(code_point, *out);
+    *out_left -= static_cast<std::size_t>(*out - start);
+    *in += taken;
+    *in_left -= taken;
+  }
+  return 0;
+}
+
+int cp932_table_from_utf8(const char** in, std::size_t* in_left, char** out,
+                          std::size_t* out_left) {
+  const detail::Cp932Encoding* begin = detail::kCp932Encodings;
+  const detail::Cp932Encoding* end = begin + detail::kCp932EncodingCount;
+  while (*in_left > 0) {
+    std::uint32_t code_point = 0;
+    std::size_t taken = 0;
+    if (int error =
+            read_utf8(reinterpret_cast<const unsigned char*>(*in), *in_left, code_point, taken);
+        error != 0) {
+      return error;
+    }
+    // As glibc does, a full output is reported before a character that does not encode.
+    if (*out_left == 0) return E2BIG;
+    const detail::Cp932Encoding* found = std::lower_bound(
+        begin, end, code_point,
+        [](const detail::Cp932Encoding& e, std::uint32_t c) { return e.code_point < c; });
+    if (found == end || found->code_point != code_point) return EILSEQ;
+    const std::size_t length = found->code < 0x100 ? 1 : 2;
+    if (length > *out_left) return E2BIG;
+    if (length == 2) *(*out)++ = static_cast<char>(found->code >> 8);
+    *(*out)++ = static_cast<char>(found->code & 0xFF);
+    *out_left -= length;
+    *in += taken;
+    *in_left -= taken;
+  }
+  return 0;
+}
+
+}  // namespace bpconsult

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Runs the page's tests in Chromium with node's test runner, for CTest. Where a part is
+# missing here (node, the npm packages, Chromium, the page built by the web preset) the test
+# is skipped (exit 77), saying which; with CI set, a missing part is a failure instead.
+root=$(cd "$(dirname "$0")/../.." && pwd)
+site=${BPCONSULT_SITE:-$root/build/web/site}
+missing=
+command -v node >/dev/null 2>&1 || missing="node"
+[ -n "$missing" ] || [ -d "$root/web/node_modules/playwright-core" ] ||
+  missing="the page's npm packages (cd web && npm ci)"
+[ -n "$missing" ] || command -v chromium >/dev/null 2>&1 || missing="chromium on PATH"
+[ -n "$missing" ] || [ -f "$site/bpconsult.wasm" ] ||
+  missing="the page in $site (cmake --workflow --preset web)"
+if [ -n "$missing" ]; then
+  echo "missing: $missing"
+  [ -n "${CI:-}" ] && exit 1
+  exit 77
+fi
+exec node --test "$root/tests/web/"

@@ -13,11 +13,14 @@ inline constexpr std::chrono::microseconds kPauseStepOnTerminal{10};
 class OutputDevice {
  public:
   virtual ~OutputDevice() = default;
-  // Hands every byte on before returning. A device that cannot deliver them ends the
-  // program (fail_with_os_error); it never returns with bytes held back.
+  // Hands the bytes on, or holds them back until the next pause or flush(). A device that
+  // cannot deliver them ends the program (fail_with_os_error).
   virtual void write(std::string_view bytes) = 0;
-  // Waits for the given number of pause steps; writes nothing.
+  // Hands on what is held, then waits for the given number of pause steps.
   virtual void pause(int steps) = 0;
+  // Hands on what is held; called before the program waits for a key, so that the screen
+  // is complete when it does.
+  virtual void flush() {}
 };
 
 // Writes to a file descriptor, one write() call per operation where the kernel takes it all,

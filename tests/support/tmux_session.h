@@ -37,7 +37,9 @@ struct TerminalScreen {
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
 
-  std::array<std::array<TerminalCell, kColumns>, kRows> cells{};
+  // Every cell a blank by its own initialisers (clang 14 crashes value-initialising this as a
+  // constant).
+  std::array<std::array<TerminalCell, kColumns>, kRows> cells;
   int cursor_row = 1;
   int cursor_column = 1;
 

@@ -132,6 +132,16 @@ bool TourRun::settle_on(const TerminalScreen& expected, std::string* differences
   }
 }
 
+void expect_whole_tour(TerminalUnderTest& terminal) {
+  TourRun run(terminal);
+  for (const Step& step : whole_tour()) {
+    SCOPED_TRACE(step.shows);
+    ASSERT_TRUE(run.take(step));
+  }
+  EXPECT_EQ(run.shown().cursor_row, 17);
+  EXPECT_EQ(run.shown().cursor_column, 1);
+}
+
 bool terminals_required() {
   const char* value = std::getenv("BPCONSULT_REQUIRE_TERMINALS");
   return value != nullptr && *value != '\0' && std::string_view(value) != "0";

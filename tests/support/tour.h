@@ -108,6 +108,10 @@ class TourRun {
   TerminalScreen shown_;
 };
 
+// Takes the terminal through whole_tour(), checking every screen, and then the cursor where
+// the exit screen leaves it: the start of row 17.
+void expect_whole_tour(TerminalUnderTest& terminal);
+
 // Whether a terminal the tests drive must be there: set BPCONSULT_REQUIRE_TERMINALS (CI does)
 // and a missing tool fails the test instead of skipping it.
 bool terminals_required();

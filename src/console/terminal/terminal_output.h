@@ -19,8 +19,8 @@
 //     (one half written over or erased, the other left) first turns the whole character into
 //     two blanks in plain attributes, then puts the cursor and the attributes back. The
 //     target console leaves the other half blank in plain attributes; terminals differ (some
-//     keep drawing the cut glyph, some blank it in the attributes in force), and after the
-//     mend they all show what the target shows. A CellGrid keeps which cells hold halves.
+//     keep drawing the cut glyph, some blank it in the attributes in force); after the mend,
+//     either way shows what the target shows. A CellGrid keeps which cells hold halves.
 //   - Each SGR sets the whole attribute on the target; it is sent with a reset in front:
 //     ESC [36m as ESC [0;36m, ESC [m and ESC [0m as ESC [0m.
 // CR, BEL, ESC [r;cH, ESC [nB, ESC [nD within the screen and any other escape sequence
@@ -34,7 +34,7 @@
 // The converted bytes are gathered and handed to the terminal in one write() when the
 // program is about to wait: at a pause, at flush() (the keyboard calls it before it waits for
 // a key), and at the end of the program (hand_on_at_exit). So the screen is complete at every
-// wait, the typing effect keeps its pace, and a screen costs a handful of writes.
+// wait, the typing effect keeps its pace, and each wait costs one write.
 #pragma once
 
 #include <atomic>

@@ -5,10 +5,13 @@
 // handler (signals.h).
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "app/console_access.h"
 #include "app/menu.h"
+#include "console/program_end.h"
 #include "console/reader/answer_reader.h"
 #include "console/screen/screen.h"
 #include "console/terminal/key_decoder.h"
@@ -49,7 +52,17 @@ void run() {
 
   AnswerReader reader(*input, screen);
   Console console{screen, reader};
-  start_up(console);
+  std::optional<ProgramEnd> end;
+  try {
+    start_up(console);
+  } catch (const ProgramEnd& thrown) {
+    end = thrown;
+  }
+  // However the run ends, the last screen goes out first, and a terminal that refuses it ends
+  // the run with that error instead. (Outside the handler: in the page a write may suspend
+  // the program, which it cannot do inside a catch block.)
+  output->flush();
+  if (end) throw *end;
 }
 
 }  // namespace
@@ -57,5 +70,7 @@ void run() {
 int main() {
   using namespace bpconsult;
   install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? STDOUT_FILENO : -1);
-  return run_program(run);
+  // exit() rather than a return from main: in the page, main has been suspended and resumed
+  // at its waits, and a return from the resumed main would not end the program there.
+  std::exit(run_program(run));
 }

@@ -178,6 +178,12 @@
         tty.end(-1);
       },
     };
+    // The program ends by exit(), which unwinds its stack with an ExitStatus; when the program
+    // had been resumed after a wait, that reaches the page as the rejection of the wait's
+    // promise. It is the normal end (onExit has run), not an error.
+    window.addEventListener('unhandledrejection', (event) => {
+      if (event.reason?.name === 'ExitStatus') event.preventDefault();
+    });
     const program = document.createElement('script');
     program.src = 'bpconsult.js';
     document.body.appendChild(program);

@@ -24,11 +24,15 @@ PauseClock& system_clock() noexcept;
 class OutputDevice {
  public:
   virtual ~OutputDevice() = default;
-  // Hands every byte on before returning. A device that cannot deliver them throws
-  // ProgramEnd with the errno (console/program_end.h); it never returns with bytes held back.
+  // Hands the bytes on, or holds them back until the next pause or flush(). A device that
+  // cannot deliver them throws ProgramEnd with the errno (console/program_end.h).
   virtual void write(std::string_view bytes) = 0;
-  // Waits for the given number of pause steps; writes nothing.
+  // Hands on what is held, then waits for the given number of pause steps.
   virtual void pause(int steps) = 0;
+
+  // Hands on what is held; called before the program waits for a key, so that the screen
+  // is complete when it does.
+  virtual void flush() {}
 
   // Puts in the clock that the pauses sleep on from now on.
   void use_clock(PauseClock& clock) noexcept { clock_ = &clock; }

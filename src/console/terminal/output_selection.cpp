@@ -70,7 +70,9 @@ std::unique_ptr<OutputDevice> make_output_device(int fd) {
     case OutputKind::kConverted:
       break;
   }
-  return std::make_unique<TerminalOutput>(fd, kPauseStepOnTerminal);
+  auto device = std::make_unique<TerminalOutput>(fd, kPauseStepOnTerminal);
+  device->hand_on_at_exit();
+  return device;
 }
 
 }  // namespace bpconsult

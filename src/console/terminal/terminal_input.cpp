@@ -145,7 +145,10 @@ std::optional<TerminalInput::Key> TerminalInput::next_key() {
 }
 
 std::optional<std::uint8_t> TerminalInput::next_byte() {
-  if (pending_.empty() && !ended_) fill();
+  if (pending_.empty() && !ended_) {
+    echo_.flush();  // the screen is complete before the wait for a key
+    fill();
+  }
   if (pending_.empty()) return std::nullopt;
   std::uint8_t byte = pending_.front();
   pending_.pop_front();
@@ -154,6 +157,7 @@ std::optional<std::uint8_t> TerminalInput::next_byte() {
 
 std::optional<std::uint8_t> TerminalInput::next_byte_within(std::chrono::milliseconds wait) {
   if (pending_.empty() && !ended_) {
+    echo_.flush();
     auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -5,11 +5,16 @@
 
 #include "console/program_end.h"
 #include "console/screen/target_console.h"
+#include "console/terminal/restore_actions.h"
 
 namespace bpconsult {
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
+constexpr std::string_view kPlainAttributes = "\x1b[0m";
+
+// The device whose held bytes the restore action hands on.
+std::atomic<TerminalOutput*> device_at_exit{nullptr};
 
 // The numbers of a control sequence's parameter string ("4;37"); an empty field is 0.
 std::vector<int> parse_numbers(std::string_view parameters) {
@@ -44,15 +49,43 @@ const TerminalOutput::CsiAction TerminalOutput::kCsiActions[] = {
     {'K', &TerminalOutput::erase_line},      {'m', &TerminalOutput::select_rendition},
 };
 
+TerminalOutput::~TerminalOutput() {
+  TerminalOutput* self = this;
+  device_at_exit.compare_exchange_strong(self, nullptr);
+  if (!out_.empty()) (void)write_all(fd_, out_);  // nowhere left to report a failure to
+}
+
 void TerminalOutput::write(std::string_view bytes) {
-  out_.clear();
+  changing_.store(true);
   for (char byte : bytes) take(static_cast<unsigned char>(byte));
-  if (out_.empty()) return;
-  if (int error = write_all(fd_, out_); error != 0) fail_with_os_error(error);
+  changing_.store(false);
 }
 
 void TerminalOutput::pause(int steps) {
-  if (steps > 0) sleep_for(steps * step_);
+  if (steps <= 0) return;
+  flush();
+  sleep_for(steps * step_);
+}
+
+void TerminalOutput::flush() {
+  if (out_.empty()) return;
+  changing_.store(true);
+  const int error = write_all(fd_, out_);
+  out_.clear();
+  changing_.store(false);
+  if (error != 0) fail_with_os_error(error);
+}
+
+void TerminalOutput::hand_on_at_exit() {
+  device_at_exit.store(this);
+  push_restore_action(&TerminalOutput::hand_on_at_exit_action);
+}
+
+void TerminalOutput::hand_on_at_exit_action() noexcept {
+  TerminalOutput* device = device_at_exit.exchange(nullptr);
+  if (device == nullptr || device->changing_.load() || device->out_.empty()) return;
+  (void)write_all(device->fd_, device->out_);  // as the reset of the attributes does
+  device->out_.clear();
 }
 
 void TerminalOutput::take(unsigned char byte) {
@@ -167,6 +200,8 @@ void TerminalOutput::put_character(std::string_view sjis) {
     column_ = 1;
     line_feed();
   }
+  mend_cut({column_, column_ + width - 1});
+  grid_.put(row_, column_, width);
   if (width == 1 && is_lead_byte(static_cast<unsigned char>(sjis[0]))) {
     out_ += kSingleByteReplacement;  // a lone lead byte
   } else if (width == 2 && is_ambiguous_width(sjis)) {
@@ -182,6 +217,41 @@ void TerminalOutput::put_character(std::string_view sjis) {
     converter_.convert(sjis, out_);
   }
   column_ += width;
+}
+
+void TerminalOutput::mend_cut(CellGrid::Span columns) {
+  const CellGrid::Span whole = grid_.whole_characters(row_, columns);
+  if (whole == columns) return;
+  // The cut characters, each in its two cells; one run when they touch (a two-cell write
+  // over two halves).
+  std::vector<CellGrid::Span> runs;
+  if (whole.first < columns.first) runs.push_back({whole.first, columns.first});
+  if (whole.last > columns.last) {
+    if (!runs.empty() && runs.back().last + 1 == columns.last) {
+      runs.back().last = whole.last;
+    } else {
+      runs.push_back({columns.last, whole.last});
+    }
+  }
+  const int column = column_;
+  out_ += kPlainAttributes;
+  for (const CellGrid::Span& run : runs) {
+    if (run.first != column_) {
+      column_ = run.first;
+      place_cursor();
+    }
+    out_.append(static_cast<std::size_t>(run.last - run.first + 1), ' ');
+    column_ = run.last + 1;
+    grid_.erase(row_, run);
+  }
+  column_ = column;
+  place_cursor();
+  out_ += attributes_;
+}
+
+void TerminalOutput::erase_columns(int row, CellGrid::Span columns) {
+  if (row == row_) mend_cut(columns);
+  grid_.erase(row, columns);
 }
 
 void TerminalOutput::end_sequence() {
@@ -242,31 +312,63 @@ void TerminalOutput::cursor_back(std::string_view parameters) {
 }
 
 void TerminalOutput::erase_display(std::string_view parameters) {
-  out_ += sequence_;
-  if (number(parse_numbers(parameters), 0) == 2) {
-    row_ = 1;
-    column_ = 1;
-    out_ += "\x1b[H";
+  switch (number(parse_numbers(parameters), 0)) {
+    case 0:
+      if (column_ <= kConsoleColumns) erase_columns(row_, {column_, kConsoleColumns});
+      for (int row = row_ + 1; row <= kConsoleRows; ++row) erase_columns(row, {1, kConsoleColumns});
+      break;
+    case 1:
+      for (int row = 1; row < row_; ++row) erase_columns(row, {1, kConsoleColumns});
+      erase_columns(row_, {1, std::min(column_, kConsoleColumns)});
+      break;
+    case 2:
+      // Home first: a terminal may leave the part of the cursor's row after wide characters
+      // standing otherwise.
+      out_ += "\x1b[H";
+      row_ = 1;
+      column_ = 1;
+      grid_.erase_all();
+      break;
+    default:
+      break;
   }
+  out_ += sequence_;
 }
 
 void TerminalOutput::erase_line(std::string_view parameters) {
-  // Past the end of the row there is nothing left to erase; the terminal's cursor is still
-  // on column 80, which it would erase.
-  if (column_ > kConsoleColumns && number(parse_numbers(parameters), 0) == 0) return;
+  switch (number(parse_numbers(parameters), 0)) {
+    case 0:
+      // Past the end of the row there is nothing left to erase; the terminal's cursor is
+      // still on column 80, which it would erase.
+      if (column_ > kConsoleColumns) return;
+      erase_columns(row_, {column_, kConsoleColumns});
+      break;
+    case 1:
+      erase_columns(row_, {1, std::min(column_, kConsoleColumns)});
+      break;
+    case 2:
+      erase_columns(row_, {1, kConsoleColumns});
+      break;
+    default:
+      break;
+  }
   out_ += sequence_;
 }
 
 void TerminalOutput::select_rendition(std::string_view parameters) {
   if (parameters.empty() || parameters == "0") {
-    out_ += "\x1b[0m";
-  } else if (parameters.starts_with("0;")) {
-    out_ += sequence_;
-  } else {
-    out_ += "\x1b[0;";
-    out_ += parameters;
-    out_ += 'm';
+    out_ += kPlainAttributes;
+    attributes_.clear();
+    return;
   }
+  if (parameters.starts_with("0;")) {
+    attributes_ = sequence_;
+  } else {
+    attributes_ = "\x1b[0;";
+    attributes_ += parameters;
+    attributes_ += 'm';
+  }
+  out_ += attributes_;
 }
 
 void TerminalOutput::place_cursor() {
@@ -278,7 +380,11 @@ void TerminalOutput::place_cursor() {
 }
 
 void TerminalOutput::line_feed() {
-  if (row_ < kConsoleRows) ++row_;
+  if (row_ < kConsoleRows) {
+    ++row_;
+  } else {
+    grid_.scroll_up();
+  }
 }
 
 }  // namespace bpconsult

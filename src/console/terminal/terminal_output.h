@@ -12,7 +12,15 @@
 //     a cursor-back from there counts from column 81 and is sent as ESC [r;cH; the next
 //     character first wraps to the next row, sent as CR LF; ESC [K there erases nothing.
 //     A double-byte character that would start in column 80 wraps first as well.
-//   - ESC [2J is followed by ESC [H, since the target homes the cursor on it.
+//   - ESC [2J is sent as ESC [H ESC [2J: the target homes the cursor on it, and homing first
+//     makes every terminal clear the whole of the cursor's row, even where wide characters
+//     stand before the cursor.
+//   - A write, a run of blanks or an erase that would cut a double-byte character in half
+//     (one half written over or erased, the other left) first turns the whole character into
+//     two blanks in plain attributes, then puts the cursor and the attributes back. The
+//     target console leaves the other half blank in plain attributes; terminals differ (some
+//     keep drawing the cut glyph, some blank it in the attributes in force); after the mend,
+//     either way shows what the target shows. A CellGrid keeps which cells hold halves.
 //   - Each SGR sets the whole attribute on the target; it is sent with a reset in front:
 //     ESC [36m as ESC [0;36m, ESC [m and ESC [0m as ESC [0m.
 // CR, BEL, ESC [r;cH, ESC [nB, ESC [nD within the screen and any other escape sequence
@@ -22,13 +30,20 @@
 //
 // Parser state is kept from one write to the next: a lead byte waits for its trail byte and
 // an escape sequence may arrive in pieces (the application writes a lone ESC, then the word).
+//
+// The converted bytes are gathered and handed to the terminal in one write() when the
+// program is about to wait: at a pause, at flush() (the keyboard calls it before it waits for
+// a key), and at the end of the program (hand_on_at_exit). So the screen is complete at every
+// wait, the typing effect keeps its pace, and each wait costs one write.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <string_view>
 
 #include "console/screen/output_device.h"
+#include "console/terminal/cell_grid.h"
 #include "console/terminal/encoding.h"
 
 namespace bpconsult {
@@ -36,11 +51,24 @@ namespace bpconsult {
 class TerminalOutput : public OutputDevice {
  public:
   TerminalOutput(int fd, std::chrono::microseconds step) : fd_(fd), step_(step) {}
+  TerminalOutput(const TerminalOutput&) = delete;
+  TerminalOutput& operator=(const TerminalOutput&) = delete;
+  // Hands on what is still held, as well as it can.
+  ~TerminalOutput() override;
 
-  // One write() to the terminal (none when nothing is to be shown yet, as after a lone lead
-  // byte); throws ProgramEnd with the errno when the terminal refuses the bytes.
+  // Converts the bytes and holds the result back until the next wait (a pause or flush()).
   void write(std::string_view bytes) override;
+  // Hands on what is held, then waits.
   void pause(int steps) override;
+  // One write() of what is held (none when nothing is); ends the program
+  // (fail_with_os_error) when the terminal refuses the bytes.
+  void flush() override;
+
+  // Registers a restore action (push_restore_action) that hands on what this device holds
+  // when the program ends, however it ends; registered after the reset of the attributes, it
+  // runs before it. In a signal handler that interrupted a write() or flush() of this device,
+  // the held bytes are dropped rather than read half changed.
+  void hand_on_at_exit();
 
   // The target console's cursor: row 1 to 25, column 1 to 80, or 81 past the end of a row.
   int row() const { return row_; }
@@ -57,6 +85,11 @@ class TerminalOutput : public OutputDevice {
   void take(unsigned char byte);
   void control(unsigned char byte);
   void put_character(std::string_view sjis);
+  // Before the columns of the cursor's row are written over or erased: blanks every
+  // double-byte character that they would cut in half (see CellGrid::whole_characters).
+  void mend_cut(CellGrid::Span columns);
+  // Erases the columns of a row on the grid, mending first what the erase would cut.
+  void erase_columns(int row, CellGrid::Span columns);
   void end_sequence();
   void run_csi();
   void cursor_position(std::string_view parameters);
@@ -67,12 +100,19 @@ class TerminalOutput : public OutputDevice {
   void select_rendition(std::string_view parameters);
   // Places the terminal's cursor on the model's (column 80 for past the end).
   void place_cursor();
+  // Down a row, scrolling the grid on the last one, as the target does.
   void line_feed();
+  static void hand_on_at_exit_action() noexcept;
 
   int fd_;
   std::chrono::microseconds step_;
   Cp932ToUtf8 converter_;
-  std::string out_;  // what this write sends
+  std::string out_;                    // converted, not yet handed on
+  std::atomic<bool> changing_{false};  // while write() or flush() works on out_
+
+  CellGrid grid_;
+  // The SGR in force as the terminal got it; empty for plain attributes.
+  std::string attributes_;
 
   int row_ = 1;
   int column_ = 1;

@@ -95,6 +95,7 @@ std::string device_run(int fd, const std::string& locale, const std::string& loc
     device->use_clock(clock);
     for (int steps : {800, 0, 1}) device->pause(steps);
     device->write(bytes);
+    device->flush();  // as the program does before it waits or ends
     const std::string kind = dynamic_cast<TerminalOutput*>(device.get()) ? "converted" : "raw";
     (void)write_all(report[1], kind + ": " + clock.sleeps);
     ::_exit(0);

@@ -18,75 +18,23 @@
 #include <thread>
 #include <vector>
 
-#include "console/terminal/encoding.h"
-#include "support/console_model.h"
 #include "support/process.h"
 #include "support/tmux_session.h"
+#include "support/tour.h"
 
 namespace bpconsult {
 namespace {
 
+using testing::answer;
 using testing::CellAttr;
-using testing::ConsoleModel;
+using testing::press;
+using testing::press_return;
 using testing::sjis;
+using testing::Step;
 using testing::TerminalCell;
 using testing::TerminalScreen;
 using testing::TmuxSession;
 using namespace std::chrono_literals;
-
-// The glyph a UTF-8 terminal gets for a character of the target console.
-std::string glyph_of(const std::string& bytes) {
-  if (bytes == testing::kFrameEdge) return std::string(kHorizontalPieceGlyph);
-  if (bytes == testing::kFrameSide) return std::string(kVerticalPieceGlyph);
-  return testing::utf8(bytes);
-}
-
-// What the terminal must show for the target console's screen. A double-byte character
-// takes its two columns; when the terminal draws it in one, the second one is the blank the
-// terminal layer writes there first, in the same rendition.
-TerminalScreen expected_screen(const ConsoleModel& model, bool wide_ambiguous) {
-  TerminalScreen screen;
-  for (int row = 1; row <= ConsoleModel::kRows; ++row) {
-    for (int column = 1; column <= ConsoleModel::kColumns; ++column) {
-      const ConsoleModel::Cell& cell = model.cell(row, column);
-      if (cell.continuation) continue;  // written with the first column
-      TerminalCell& out = screen.at(row, column);
-      out.attr = testing::apply_sgr(CellAttr{}, cell.attribute);
-      out.text = glyph_of(cell.bytes);
-      if (cell.bytes.size() == 2 && column < ConsoleModel::kColumns) {
-        TerminalCell& second = screen.at(row, column + 1);
-        second.attr = out.attr;
-        const int width =
-            testing::terminal_width(testing::first_code_point(out.text), wide_ambiguous);
-        second.text = width == 2 ? "" : " ";
-      }
-    }
-  }
-  screen.cursor_row = model.row();
-  screen.cursor_column = std::min(model.column(), ConsoleModel::kColumns);
-  return screen;
-}
-
-// One piece of the key script and the screen the program waits at afterwards.
-struct Step {
-  std::string shows;
-  std::string text = {};   // typed as it is (UTF-8)
-  std::string key = {};    // then this key, by its tmux name, when given
-  std::string input = {};  // the same keys as a redirected input gives them to the program
-  std::string echo = {};   // what the echo of these keys does on the target console (Shift-JIS)
-};
-
-Step press(char key, std::string shows) {
-  const std::string k(1, key);
-  return {std::move(shows), k, "", k, k};
-}
-Step press_return(std::string shows) {
-  return {std::move(shows), "", "Enter", "\r", "\r"};
-}
-// An answer typed at a question and ended with Return.
-Step answer(const std::string& utf8, std::string shows) {
-  return {std::move(shows), utf8, "Enter", sjis(utf8) + "\n", sjis(utf8) + "\r"};
-}
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -121,38 +69,9 @@ exec sleep 600
   TmuxSession& session() { return session_; }
 
   // Types the step and waits until the terminal shows what the target console shows then.
-  ::testing::AssertionResult take(const Step& step) {
-    if (!step.text.empty()) session_.send_text(step.text);
-    if (!step.key.empty()) session_.send_key(step.key);
-    if (!step.input.empty() || !started_) {
-      started_ = true;
-      input_ += step.input;
-      testing::ProcessOptions options;
-      options.input = input_;
-      const testing::ProcessResult run = testing::run_process({testing::program_path()}, options);
-      if (!run.exited || run.exit_code != 0 || run.out.compare(0, raw_.size(), raw_) != 0) {
-        return ::testing::AssertionFailure()
-               << "the redirected run of the keys up to '" << step.shows
-               << "' is no continuation of the one before (exit code " << run.exit_code
-               << ", signal " << run.signal << ")";
-      }
-      stream_ += step.echo + run.out.substr(raw_.size());
-      raw_ = run.out;
-    } else {
-      stream_ += step.echo;
-    }
-    ConsoleModel model;
-    model.feed(stream_);
-    const TerminalScreen expected = expected_screen(model, wide_);
-    std::string differences;
-    if (settle_on(expected, &differences)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << (wide_ ? "[ambiguous wide] " : "[ambiguous narrow] ") << "the screen '" << step.shows
-           << "' differs from the target console's:\n"
-           << differences;
-  }
+  ::testing::AssertionResult take(const testing::Step& step) { return tour_.take(step); }
 
-  const TerminalScreen& shown() const { return shown_; }
+  const TerminalScreen& shown() const { return tour_.shown(); }
 
   struct End {
     std::string code;  // the exit status as the shell saw it: 128 + n when killed by signal n
@@ -187,33 +106,10 @@ exec sleep 600
   }
 
  private:
-  // Polls the pane until it shows the expected screen. Gives up when it has stood still
-  // elsewhere for two seconds (the program waits for a key, or is stuck), or after 20 s.
-  bool settle_on(const TerminalScreen& expected, std::string* differences) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    auto still_since = std::chrono::steady_clock::now();
-    std::optional<TerminalScreen> previous;
-    for (;;) {
-      shown_ = session_.capture();
-      if (testing::same_screen(expected, shown_, nullptr)) return true;
-      const auto now = std::chrono::steady_clock::now();
-      if (!previous || !testing::same_screen(*previous, shown_, nullptr)) {
-        previous = shown_;
-        still_since = now;
-      } else if (now - still_since > 2s || now > deadline) {
-        return testing::same_screen(expected, shown_, differences);
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-  }
-
   bool wide_;
-  TmuxSession session_;   // its directory holds the script and the files the script writes
-  bool started_ = false;  // whether the reference has run
-  std::string input_;     // every key so far, as the redirected run reads them
-  std::string raw_;       // the redirected run's output for them
-  std::string stream_;    // that output with the echo of the keys put in where they were read
-  TerminalScreen shown_;
+  TmuxSession session_;  // its directory holds the script and the files the script writes
+  testing::TmuxTerminal terminal_{session_};
+  testing::TourRun tour_{terminal_};
 };
 
 const TerminalCell& first_character(const TerminalScreen& screen, int row, int from = 1) {
@@ -265,32 +161,8 @@ std::string width_name(const ::testing::TestParamInfo<bool>& info) {
 TEST_P(ProgramTmuxTest, EveryScreenCellForCell) {
   TmuxRun run(GetParam());
   if (std::string why = run.start(); !why.empty()) GTEST_SKIP() << why;
-  const Step steps[] = {
-      {"title screen with its cascades"},
-      press('w', "main menu"),
-      press('a', "question 1"),
-      answer("high.", "invalid answer, with its message and listing"),
-      answer("up.", "question 2"),
-      answer("unch.", "question 3"),
-      answer("down.", "question 4"),
-      answer("low-medium.", "echo screen"),
-      press_return("result screen"),
-      press('w', "main menu after the consultation"),
-      press('b', "usage guide"),
-      press('w', "main menu after the usage guide"),
-      press('c', "overview, page 1"),
-      press_return("overview, page 2"),
-      press_return("overview, page 3"),
-      press_return("return prompt after the overview"),
-      press('w', "main menu after the overview"),
-      press('d', "side effects of the drug classes"),
-      press_return("drugs to avoid with complications"),
-      press('w', "main menu after the tables"),
-      press('e', "impressions"),
-      press_return("return prompt after the impressions"),
-      press('w', "main menu after the impressions"),
-      press('z', "exit screen"),
-  };
+  const std::vector<Step> steps = testing::whole_tour();
+
   std::vector<std::pair<std::string, std::function<void(const TerminalScreen&)>>> checks = {
       {"question 1", question_frame_right_side},
       {"echo screen", echo_renditions},

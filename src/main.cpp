@@ -56,6 +56,8 @@ void run() {
 
 int main() {
   using namespace bpconsult;
-  install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? STDOUT_FILENO : -1);
+  // The break mark belongs on the terminal, even when standard output is redirected.
+  const int screen_fd = ::isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : STDIN_FILENO;
+  install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? screen_fd : -1);
   return run_program(run);
 }

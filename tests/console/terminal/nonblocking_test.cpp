@@ -144,7 +144,9 @@ TEST(NonBlockingStreams, TerminalShowsTheWholeRun) {
         {.in = slave, .out = slave, .err = slave, .terminal = &pty, .rows = 24});
     if (child <= 0) return {};
     Run result;
-    result.notice = pty.read_output(kNotReadyFor);
+    // The notice is written at once; once it has come, the program waits.
+    result.notice = pty.read_until("\x1b");
+    result.notice += pty.read_output(kNotReadyFor);
     const std::string filler = nonblocking ? fill_up(slave) : "";
     winsize full{25, 80, 0, 0};
     ::ioctl(pty.master(), TIOCSWINSZ, &full);

@@ -69,7 +69,9 @@ void run() {
 
 int main() {
   using namespace bpconsult;
-  install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? STDOUT_FILENO : -1);
+  // The break mark belongs on the terminal, even when standard output is redirected.
+  const int screen_fd = ::isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : STDIN_FILENO;
+  install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? screen_fd : -1);
   // exit() rather than a return from main: in the page, main has been suspended and resumed
   // at its waits, and a return from the resumed main would not end the program there.
   std::exit(run_program(run));

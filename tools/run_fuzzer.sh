@@ -1,25 +1,40 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs the answer reader's fuzzer for N seconds (default 60).
-# Usage: tools/run_fuzzer.sh [seconds]
-# New inputs found go to build/fuzz/corpus; crashes to build/fuzz/artifacts.
+# Builds the fuzz preset and runs a fuzzer for N seconds (default 60): the answer reader's
+# (answer_reader, the default) or the terminal layer's (terminal).
+# Usage: tools/run_fuzzer.sh [seconds] [answer_reader|terminal]
+# New inputs found go to build/fuzz/corpus (the answer reader's) or build/fuzz/corpus_terminal;
+# crashes to build/fuzz/artifacts (the terminal layer's named terminal-*).
 set -euo pipefail
 
 seconds="${1:-60}"
+target="${2:-answer_reader}"
+case "$target" in
+  answer_reader)
+    seeds=fuzz/corpus dict=fuzz/answer_reader.dict work=build/fuzz/corpus prefix=
+    ;;
+  terminal)
+    seeds=fuzz/corpus_terminal dict=fuzz/terminal.dict work=build/fuzz/corpus_terminal
+    prefix=terminal-
+    ;;
+  *)
+    echo "usage: $0 [seconds] [answer_reader|terminal]" >&2
+    exit 2
+    ;;
+esac
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 cmake --preset fuzz
-cmake --build --preset fuzz --target answer_reader_fuzz
+cmake --build --preset fuzz --target "${target}_fuzz"
 
-work="build/fuzz/corpus"
 artifacts="build/fuzz/artifacts/"
 mkdir -p "$work" "$artifacts"
-exec build/fuzz/fuzz/answer_reader_fuzz \
+exec "build/fuzz/fuzz/${target}_fuzz" \
   -max_total_time="$seconds" \
   -max_len=4096 \
   -timeout=10 \
   -rss_limit_mb=2048 \
   -print_final_stats=1 \
-  -dict=fuzz/answer_reader.dict \
-  -artifact_prefix="$artifacts" \
-  "$work" fuzz/corpus
+  -dict="$dict" \
+  -artifact_prefix="$artifacts$prefix" \
+  "$work" "$seeds"

@@ -5,17 +5,15 @@
 
 #include <cerrno>
 
+#include "console/fd_ready.h"
 #include "console/program_end.h"
 
 namespace bpconsult {
 
 int write_all(int fd, std::string_view bytes) noexcept {
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
+    const ssize_t n = write_when_ready(fd, bytes.data(), bytes.size());
+    if (n < 0) return errno;
     if (n == 0) return ENOSPC;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }

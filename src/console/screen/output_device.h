@@ -47,7 +47,7 @@ class OutputDevice {
 };
 
 // Writes to a file descriptor, one write() call per operation where the kernel takes it all,
-// retrying after partial writes and EINTR.
+// retrying after partial writes, EINTR and EAGAIN (write_all).
 class FdOutput : public OutputDevice {
  public:
   FdOutput(int fd, std::chrono::microseconds step) : fd_(fd), step_(step) {}
@@ -60,8 +60,9 @@ class FdOutput : public OutputDevice {
   std::chrono::microseconds step_;
 };
 
-// Writes all bytes to fd. Returns 0, or the errno of the failure (ENOSPC when the
-// descriptor stops taking bytes without an error).
+// Writes all bytes to fd, waiting whenever a non-blocking fd is full (console/fd_ready.h).
+// Returns 0, or the errno of the failure (ENOSPC when the descriptor stops taking bytes
+// without an error).
 [[nodiscard]] int write_all(int fd, std::string_view bytes) noexcept;
 
 }  // namespace bpconsult

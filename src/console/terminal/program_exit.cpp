@@ -15,11 +15,15 @@
 namespace bpconsult {
 namespace {
 
-// Writes the error's message to standard error, converted as the screen would be.
+// Writes the error's message to standard error, converted as the screen would be. On a
+// terminal the cursor may stand anywhere (after a prompt, inside a screen), so the message
+// starts a line of its own there; a redirected standard error gets the message alone.
 void report_os_error(int errno_value) {
-  std::string message(os_error_message(errno_value));
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  std::string message = terminal ? "\r\n" : "";
+  message += os_error_message(errno_value);
   message += "\r\n";
-  if (::isatty(STDERR_FILENO) == 1 && !is_shift_jis_charset(locale_charset())) {
+  if (terminal && !is_shift_jis_charset(locale_charset())) {
     std::string converted;
     Cp932ToUtf8 converter;
     converter.convert(message, converted);

@@ -20,9 +20,9 @@ std::string_view os_error_message(int errno_value);
 
 // Runs body. However it ends, by returning or by a ProgramEnd, the registered restore
 // actions run first; after an operating-system error its message and CR LF go to standard
-// error (converted when standard error is a terminal that does not show Shift-JIS). Returns
-// the exit code: 0 when body returns, the ProgramEnd's code for a normal end,
-// kExitCodeOnError after an error. Any other exception is not caught.
+// error (on a terminal after a CR LF of their own, and converted when the terminal does not
+// show Shift-JIS). Returns the exit code: 0 when body returns, the ProgramEnd's code for a
+// normal end, kExitCodeOnError after an error. Any other exception is not caught.
 int run_program(const std::function<void()>& body);
 
 }  // namespace bpconsult

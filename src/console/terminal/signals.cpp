@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "console/fd_ready.h"
 #include "console/terminal/restore_actions.h"
 
 namespace bpconsult {
@@ -23,8 +24,7 @@ void write_break_mark(int fd) noexcept {
   const char* rest = kMark;
   std::size_t left = sizeof kMark;
   while (left > 0) {
-    ssize_t n = ::write(fd, rest, left);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = write_when_ready(fd, rest, left);
     if (n <= 0) return;  // the mark is a courtesy; the break goes on without it
     rest += n;
     left -= static_cast<std::size_t>(n);

@@ -6,8 +6,9 @@ namespace bpconsult {
 
 // Installs the handlers; main calls it once, first thing, whatever standard input is.
 //   SIGINT (Ctrl+C at the terminal, or sent): a break. Writes the break mark "^C" to
-//     break_mark_fd (pass STDOUT_FILENO when standard input is a terminal, -1 for no mark),
-//     restores, and ends the process with exit code 0.
+//     break_mark_fd (the terminal the user types at, on its screen side: standard output
+//     when it is a terminal, else the input terminal itself; -1 for no mark when standard
+//     input is not a terminal), restores, and ends the process with exit code 0.
 //   SIGTERM, SIGHUP, SIGQUIT: restores, then dies by the same signal, so that the parent
 //     sees why the program ended.
 //   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: restores, then dies by the same signal.

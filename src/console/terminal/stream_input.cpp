@@ -5,25 +5,23 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/fd_ready.h"
 #include "console/program_end.h"
 
 namespace bpconsult {
 
 bool StreamInput::fill() {
   if (at_end_) return false;
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-    if (n > 0) {
-      begin_ = 0;
-      end_ = static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n == 0) {
-      at_end_ = true;
-      return false;
-    }
-    if (errno != EINTR) fail_with_os_error(errno);
+  // A non-blocking pipe without bytes yet is waited for: only its end ends the input.
+  const ssize_t n = read_when_ready(fd_, buffer_.data(), buffer_.size());
+  if (n < 0) fail_with_os_error(errno);
+  if (n == 0) {
+    at_end_ = true;
+    return false;
   }
+  begin_ = 0;
+  end_ = static_cast<std::size_t>(n);
+  return true;
 }
 
 std::optional<std::uint8_t> StreamInput::read_key() {

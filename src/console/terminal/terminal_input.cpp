@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "console/fd_ready.h"
 #include "console/program_end.h"
 
 namespace bpconsult {
@@ -158,16 +159,7 @@ std::optional<std::uint8_t> TerminalInput::next_byte() {
 std::optional<std::uint8_t> TerminalInput::next_byte_within(std::chrono::milliseconds wait) {
   if (pending_.empty() && !ended_) {
     echo_.flush();
-    auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd request{fd_, POLLIN, 0};
-      int ready = ::poll(&request, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready > 0) fill();  // also learns of an end or an error
-      break;
-    }
+    if (wait_until_ready(fd_, POLLIN, wait)) fill();  // also learns of an end or an error
   }
   if (pending_.empty()) return std::nullopt;
   std::uint8_t byte = pending_.front();
@@ -177,38 +169,19 @@ std::optional<std::uint8_t> TerminalInput::next_byte_within(std::chrono::millise
 
 void TerminalInput::fill() {
   std::uint8_t buffer[256];
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n > 0) {
-      pending_.insert(pending_.end(), buffer, buffer + n);
-      return;
-    }
-    if (n == 0) {  // the terminal hung up
-      ended_ = true;
-      return;
-    }
-    switch (errno) {
-      case EINTR:
-        continue;
-      case EAGAIN:
-#if EWOULDBLOCK != EAGAIN
-      case EWOULDBLOCK:
-#endif
-      {
-        // Someone else made the terminal non-blocking: wait for a key all the same.
-        pollfd request{fd_, POLLIN, 0};
-        ::poll(&request, 1, -1);
-        continue;
-      }
-      case EIO:
-        // The other side of the terminal is gone (a pseudo-terminal whose master was
-        // closed reads EIO, not 0): no byte can ever come again.
-        ended_ = true;
-        return;
-      default:
-        fail_with_os_error(errno);
-    }
+  // A terminal someone else made non-blocking is waited on for a key all the same.
+  const ssize_t n = read_when_ready(fd_, buffer, sizeof buffer);
+  if (n > 0) {
+    pending_.insert(pending_.end(), buffer, buffer + n);
+    return;
   }
+  // n == 0: the terminal hung up. EIO: the other side of the terminal is gone (a
+  // pseudo-terminal whose master was closed reads EIO, not 0). No byte can ever come again.
+  if (n == 0 || errno == EIO) {
+    ended_ = true;
+    return;
+  }
+  fail_with_os_error(errno);
 }
 
 }  // namespace bpconsult

@@ -37,7 +37,7 @@ struct TerminalScreen {
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
 
-  std::array<std::array<TerminalCell, kColumns>, kRows> cells{};
+  std::array<std::array<TerminalCell, kColumns>, kRows> cells;
   int cursor_row = 1;
   int cursor_column = 1;
 

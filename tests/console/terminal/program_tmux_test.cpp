@@ -58,7 +58,7 @@ TerminalScreen expected_screen(const ConsoleModel& model, bool wide_ambiguous) {
         second.attr = out.attr;
         const int width =
             testing::terminal_width(testing::first_code_point(out.text), wide_ambiguous);
-        second.text = width == 2 ? "" : " ";
+        second.text.assign(width == 2 ? 0 : 1, ' ');
       }
     }
   }

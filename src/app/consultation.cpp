@@ -99,6 +99,7 @@ Value read_checked_answer(Console& console, Word attribute, Word question) {
   }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): named apart; tests show each list
 void list_valid_answers(Console& console, Word attribute, Word question) {
   Screen& screen = console.screen;
   for (const AnswerRow& row : answer_rows(attribute)) {

@@ -19,6 +19,7 @@ class Value {
  public:
   constexpr Value() : Value(Word::up) {}
   constexpr Value(Word word) : first_(word) {}  // NOLINT: a word is a value
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): in writing order, as in low-medium
   constexpr Value(Word left, Word right) : first_(left), second_(right), joined_(true) {}
 
   // The value as the answer reader would return it: the word, or the compound -(left,right).

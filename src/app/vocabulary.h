@@ -72,6 +72,7 @@ enum class Word {
 };
 
 inline constexpr std::size_t kWordCount = 0
+// NOLINTNEXTLINE(bugprone-macro-parentheses): adds 1 a word; in parentheses it would be a call
 #define BPCONSULT_COUNT(name) +1
     BPCONSULT_APP_WORDS(BPCONSULT_COUNT);
 #undef BPCONSULT_COUNT

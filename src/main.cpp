@@ -1,4 +1,5 @@
-// The program entry: sets up the console services for the standard streams as they are
+// The program entry: answers --help, --version or a usage error before anything touches the
+// terminal; otherwise sets up the console services for the standard streams as they are
 // (terminal or redirected) and runs the program from its title screen. However the run ends
 // (the exit screen, the end of input, an input or output error), run_program restores the
 // terminal, writes an error's message and gives the exit code; a signal ends it in its
@@ -9,10 +10,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/command_line.h"
 #include "app/console_access.h"
 #include "app/menu.h"
 #include "console/program_end.h"
 #include "console/reader/answer_reader.h"
+#include "console/screen/output_device.h"
 #include "console/screen/screen.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/output_selection.h"
@@ -65,10 +68,25 @@ void run() {
   if (end) throw *end;
 }
 
+// Answers --help, --version or a usage error: its text to its stream, and the exit code.
+void answer_command(const bpconsult::CommandLine& command) {
+  using namespace bpconsult;
+  const CommandLineAnswer answer =
+      answer_command_line(command, is_shift_jis_charset(locale_charset()));
+  const int fd = answer.to_standard_error ? STDERR_FILENO : STDOUT_FILENO;
+  // A failed write is reported as a failed screen write is.
+  if (const int error = write_all(fd, answer.text); error != 0) fail_with_os_error(error);
+  end_program(answer.exit_code);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace bpconsult;
+  const CommandLine command = parse_command_line(argc, argv);
+  if (command.action != CommandLineAction::kRun) {
+    return run_program([&] { answer_command(command); });
+  }
   // The break mark belongs on the terminal, even when standard output is redirected.
   const int screen_fd = ::isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : STDIN_FILENO;
   install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? screen_fd : -1);

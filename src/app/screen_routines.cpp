@@ -82,6 +82,7 @@ void show_text_page(Screen& screen, std::string_view text) {
   screen.write_term(Term::word(text));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): row then count, as every caller writes
 void erase_lines(Screen& screen, int row, int count) {
   for (int i = 0; i < count; ++i) {
     screen.move_to(row + i, 0);

@@ -1,6 +1,7 @@
 #include "app/vocabulary.h"
 
 #include "console/words/word_database.h"
+#include "embedded/words_command_line.h"
 #include "embedded/words_consultation.h"
 #include "embedded/words_knowledge.h"
 #include "embedded/words_menu.h"
@@ -15,9 +16,9 @@ constexpr std::array kNames{
 #undef BPCONSULT_NAME
 };
 
-constexpr auto kTexts =
-    word_database::parse(kNames, {embedded::words_menu, embedded::words_consultation,
-                                  embedded::words_knowledge, embedded::words_readings});
+constexpr auto kTexts = word_database::parse(
+    kNames, {embedded::words_menu, embedded::words_consultation, embedded::words_knowledge,
+             embedded::words_readings, embedded::words_command_line});
 static_assert(word_database::WordListAndDataDisagreeAt<kTexts.problem>::ok);
 
 }  // namespace

@@ -57,9 +57,12 @@ namespace bpconsult {
   X(afterword_1) X(afterword_2) X(afterword_3) X(afterword_4) X(afterword_5)              \
   X(afterword_6)
 
+// data/words_command_line.sjis: the usage error of the command line.
+#define BPCONSULT_COMMAND_LINE_WORDS(X) X(unknown_argument) X(usage_hint)
+
 #define BPCONSULT_APP_WORDS(X)                                                      \
   BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_KNOWLEDGE_WORDS(X) \
-  BPCONSULT_READING_WORDS(X)
+  BPCONSULT_READING_WORDS(X) BPCONSULT_COMMAND_LINE_WORDS(X)
 // clang-format on
 
 enum class Word {
@@ -69,6 +72,7 @@ enum class Word {
 };
 
 inline constexpr std::size_t kWordCount = 0
+// NOLINTNEXTLINE(bugprone-macro-parentheses): adds 1 a word; in parentheses it would be a call
 #define BPCONSULT_COUNT(name) +1
     BPCONSULT_APP_WORDS(BPCONSULT_COUNT);
 #undef BPCONSULT_COUNT

@@ -91,7 +91,7 @@ TEST(Menu, MenuScreen) {
   EXPECT_EQ(m.row(), 21);
   EXPECT_EQ(m.column(), 42);
   // The mode sequence goes before the clear.
-  const std::string mode = "\x1b" + word(Word::menu_mode_sequence);
+  const std::string mode = std::string("\x1b").append(word(Word::menu_mode_sequence));
   EXPECT_EQ(app.output.bytes().rfind(mode + "\x1b[2J", 0), 0u);
 }
 
@@ -114,8 +114,10 @@ TEST(Menu, KeysAndRedraws) {
     AppConsole app(std::string(wrong) + "b");
     EXPECT_EQ(main_menu(app.console), Activity::kUsageGuide);
     EXPECT_EQ(app.model().bells(), 1);
-    EXPECT_EQ(occurrences(app.output.bytes(), "\x1b" + word(Word::menu_mode_sequence) + "\x1b[2J"),
-              2);
+    EXPECT_EQ(
+        occurrences(app.output.bytes(),
+                    std::string("\x1b").append(word(Word::menu_mode_sequence)).append("\x1b[2J")),
+        2);
     EXPECT_EQ(occurrences(app.output.bytes(), word(Word::menu_instruction_care)), 2);
   }
 }

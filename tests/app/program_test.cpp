@@ -104,7 +104,7 @@ TEST(Program, LeftoverLineEndsRingAtThePrompt) {
 
 // The prompt refuses W; the menu refuses a wrong key with a bell and a full redraw.
 TEST(Program, WrongKeys) {
-  const std::string menu = "\x1b" + word(menu_mode_sequence) + "\x1b[2J";
+  const std::string menu = std::string("\x1b").append(word(menu_mode_sequence)).append("\x1b[2J");
   testing::ProcessResult prompt = run("W");
   EXPECT_EQ(prompt.exit_code, 0);
   EXPECT_EQ(occurrences(prompt.out, word(return_prompt_text)), 2);

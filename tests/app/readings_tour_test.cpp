@@ -77,7 +77,7 @@ TEST(ProgramTour, EveryMenuLetterThenTheExitScreen) {
       EXPECT_EQ(count(result.out, shown), 1) << testing::utf8(shown.substr(0, 40));
     }
 
-    const std::string ending = "\x1b" + word(exit_mode_sequence);
+    const std::string ending = std::string("\x1b").append(word(exit_mode_sequence));
     ASSERT_TRUE(result.out.ends_with(ending));
     ConsoleModel m;
     m.feed(std::string_view(result.out).substr(0, result.out.size() - ending.size()));

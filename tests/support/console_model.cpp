@@ -325,8 +325,8 @@ std::string ConsoleModel::render_utf8() const {
   if (differences.empty()) return ::testing::AssertionSuccess();
   std::string screen;
   for (int row = 1; row <= ConsoleModel::kRows; ++row) {
-    std::string number = std::to_string(row);
-    if (number.size() < 2) number.insert(0, " ");
+    std::string number(row < 10 ? 1 : 0, ' ');
+    number += std::to_string(row);
     screen += number + "|" + utf8(model.row_text(row)) + "\n";
   }
   return ::testing::AssertionFailure() << differences << "screen:\n" << screen;

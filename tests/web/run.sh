@@ -4,11 +4,13 @@
 # is skipped (exit 77), saying which; with CI set, a missing part is a failure instead.
 root=$(cd "$(dirname "$0")/../.." && pwd)
 site=${BPCONSULT_SITE:-$root/build/web/site}
+native=${BPCONSULT_NATIVE_BUILD:-$root/build/dev}
 missing=
 command -v node >/dev/null 2>&1 || missing="node"
 [ -n "$missing" ] || [ -d "$root/web/node_modules/playwright-core" ] ||
   missing="the page's npm packages (cd web && npm ci)"
 [ -n "$missing" ] || command -v chromium >/dev/null 2>&1 || missing="chromium on PATH"
+[ -n "$missing" ] || [ -x "$native/tests/web_expected" ] || missing="the helper in $native (build the tests)"
 [ -n "$missing" ] || [ -f "$site/bpconsult.wasm" ] ||
   missing="the page in $site (cmake --workflow --preset web)"
 if [ -n "$missing" ]; then

@@ -158,6 +158,7 @@ class TermParser {
   // word ::= "-" number | prefix-op value(right max) | name
   // "-" written directly before a number is the negative number. A prefix operator is
   // applied when a value can begin after it, and is a plain word otherwise.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the order of every parse function
   bool word(int max, int depth, Term& out, int& priority) {
     const Token& token = advance();
     const Token& next = peek();

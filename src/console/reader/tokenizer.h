@@ -53,7 +53,7 @@ inline constexpr std::size_t kMaxNameBytes = 255;
 inline constexpr std::size_t kMaxNumberChars = 89;
 // The reader's work space: the bytes that the tokens of one answer may take up, texts and
 // bookkeeping together. A string or text that does not fit is error 2 (kNameTooLong).
-inline constexpr std::size_t kWorkSpaceBytes = 64 * 1024;
+inline constexpr std::size_t kWorkSpaceBytes = std::size_t{64} * 1024;
 
 class Tokenizer {
  public:

@@ -74,6 +74,7 @@ class TermWriter {
     out_ += ']';
   }
 
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the order of every write function
   void write_compound(const Term& term, int context, int depth) {
     const std::string& name = term.text();
     if (term.arity() == 2) {

@@ -9,6 +9,8 @@
 namespace bpconsult {
 namespace {
 
+// iconv_open reports a failure as (iconv_t)-1, a constant pointer value.
+// NOLINTNEXTLINE(misc-misplaced-const,performance-no-int-to-ptr)
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 constexpr std::size_t kIconvFailed = static_cast<std::size_t>(-1);
 

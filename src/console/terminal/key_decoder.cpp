@@ -23,6 +23,7 @@ std::optional<std::string> ShiftJisKeys::to_shift_jis(std::string_view character
 
 Utf8Keys::Utf8Keys() : converter_(::iconv_open("CP932", "UTF-8")) {
   // glibc always carries the code page; without it no Japanese key could be read at all.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open reports a failure as (iconv_t)-1
   if (converter_ == reinterpret_cast<iconv_t>(-1)) std::abort();
 }
 

@@ -37,7 +37,7 @@ std::string canonical(const Term& term, std::uint32_t first_variable) {
     case TermKind::kString:
       return "$" + term.text() + "$";
     case TermKind::kVariable:
-      return "_" + std::to_string(term.variable_id() - first_variable);
+      return std::string("_").append(std::to_string(term.variable_id() - first_variable));
     case TermKind::kEndOfFile:
       return "<end_of_file>";
     case TermKind::kCompound:
@@ -49,7 +49,7 @@ std::string canonical(const Term& term, std::uint32_t first_variable) {
         text += canonical(term.args()[i], first_variable);
       }
       if (list && !term.tail().is_empty_list())
-        text += "|" + canonical(term.tail(), first_variable);
+        text.append("|").append(canonical(term.tail(), first_variable));
       return text + (list ? "]" : ")");
     }
   }

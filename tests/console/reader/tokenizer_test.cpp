@@ -106,9 +106,9 @@ TEST(Tokenizer, NamesAndPunctuation) {
       // The trail byte of a double-byte character is never read as a character of its own
       // (0x5C is "\", 0x28 "(").
       {{"a\x95\x5C\x88\x28."}, "w:a\x95\x5C\x88\x28 end"},
-      {{std::string(255, 'a') + "."}, "w:" + std::string(255, 'a') + " end"},
+      {{std::string(255, 'a') + "."}, std::string("w:").append(255, 'a') + " end"},
       {{std::string(256, 'a') + " b."}, "err2 w:b end"},
-      {{"X" + std::string(255, 'a') + "."}, "err2 end"},
+      {{std::string("X").append(255, 'a') + "."}, "err2 end"},
       {{std::string(256, '+') + " ."}, "err2 end"},
   };
   for (const Case& c : cases) check(c);
@@ -127,9 +127,10 @@ TEST(Tokenizer, QuotedTexts) {
       {{"$a$$b$ $x`ny$."}, "s:a$b s:x\r\ny end"},
       {{"$\x82\x60$."}, "s:\x82\x60 end"},  // 0x60 as a trail byte is no backquote
       {{"`a #b #\x82\xA0 # ."}, "i:97 i:98 i:33440 i:32 end"},
-      {{"'" + std::string(255, 'q') + "'."}, "w:" + std::string(255, 'q') + " end"},
-      {{"'" + std::string(256, 'q') + "' x."}, "err2 w:x end"},
-      {{"$" + std::string(kWorkSpaceBytes + 1, 's') + "$ x."}, "err2 w:x end"},
+      {{std::string("'").append(255, 'q').append("'.")},
+       std::string("w:").append(255, 'q').append(" end")},
+      {{std::string("'").append(256, 'q').append("' x.")}, "err2 w:x end"},
+      {{std::string("$").append(kWorkSpaceBytes + 1, 's') + "$ x."}, "err2 w:x end"},
   };
   for (const Case& c : cases) check(c);
 }
@@ -144,7 +145,7 @@ TEST(Tokenizer, NumbersAndReferences) {
       {{"2147483647 2147483648 0002."}, "i:2147483647 r:2147483648 i:2 end"},
       {{"1e. 2."}, "err10 end"},
       {{"1.5e+ 2."}, "err10 i:2 end"},
-      {{std::string(89, '1') + "."}, "r:" + std::string(89, '1') + " end"},
+      {{std::string(89, '1') + "."}, std::string("r:").append(89, '1') + " end"},
       {{std::string(88, '1') + "e5."}, "err10 end"},
       {{std::string(90, '1') + " x."}, "err10 w:x end"},
       {{"~0123abCD ~12 ~x."}, "ref:19114957 err4 err4 w:x end"},

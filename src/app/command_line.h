@@ -1,0 +1,45 @@
+// The command line. With no argument the program runs its screens; --help and --version
+// print a text and end without touching the terminal; any other argument is a usage error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bpconsult {
+
+enum class CommandLineAction { kRun, kHelp, kVersion, kUsageError };
+
+struct CommandLine {
+  CommandLineAction action = CommandLineAction::kRun;
+  std::string_view bad_argument;  // for kUsageError: the first argument not understood
+};
+
+// The exit code of a usage error.
+inline constexpr int kExitCodeOnUsageError = 2;
+
+// Reads argv[1] to argv[argc - 1]. An argument not understood anywhere makes it a usage
+// error; otherwise the first of --help and --version decides.
+CommandLine parse_command_line(int argc, const char* const* argv);
+
+// The usage text, as Shift-JIS.
+std::string_view usage_text();
+// The program's name and version, one line.
+std::string version_text();
+// The two lines of a usage error: the message naming the argument, and where the usage text
+// is. The argument's own bytes are kept as typed (they are in the locale's character set
+// already), except control characters, which become '?' so that none reaches a terminal live.
+std::string usage_error_text(std::string_view argument, bool shift_jis_locale);
+
+// Shift-JIS text for the locale: as it is in a Shift-JIS locale, otherwise converted to UTF-8,
+// as the screens are for a terminal.
+std::string text_for_locale(std::string_view sjis, bool shift_jis_locale);
+
+// What a command line whose action is not kRun prints, on which stream, and the exit code.
+struct CommandLineAnswer {
+  std::string text;
+  bool to_standard_error = false;
+  int exit_code = 0;
+};
+CommandLineAnswer answer_command_line(const CommandLine& command, bool shift_jis_locale);
+
+}  // namespace bpconsult

@@ -65,7 +65,7 @@ void run() {
   // the run with that error instead. (Outside the handler: in the page a write may suspend
   // the program, which it cannot do inside a catch block.)
   output->flush();
-  if (end) throw *end;
+  if (end) throw ProgramEnd{end->exit_code, end->os_error};
 }
 
 // Answers --help, --version or a usage error: its text to its stream, and the exit code.

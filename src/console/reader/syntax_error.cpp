@@ -33,14 +33,6 @@ void append_readable(std::string& text, std::string_view bytes) {
   }
 }
 
-// Text from the input between two delimiters, its control bytes in their escape form.
-std::string enclosed(std::string_view open, std::string_view bytes, std::string_view close) {
-  std::string text(open);
-  append_readable(text, bytes);
-  text += close;
-  return text;
-}
-
 // A word as its name, in single quotes with inner quotes doubled unless it reads back
 // without them.
 std::string word_text(const std::string& name) {
@@ -50,7 +42,10 @@ std::string word_text(const std::string& name) {
     doubled += c;
     if (c == '\'') doubled += '\'';
   }
-  return enclosed("'", doubled, "'");
+  std::string text = "'";
+  append_readable(text, doubled);
+  text += '\'';
+  return text;
 }
 
 // A double-quoted text as the list of its byte values.
@@ -71,12 +66,20 @@ std::string echo_text(const Token& token) {
   switch (token.kind) {
     case TokenKind::kWord:
       return word_text(token.text);
-    case TokenKind::kFunctor:
-      return enclosed("", token.text, "(");
+    case TokenKind::kFunctor: {
+      std::string text;
+      append_readable(text, token.text);
+      text += '(';
+      return text;
+    }
     case TokenKind::kInteger:
       return std::to_string(token.integer);
-    case TokenKind::kString:
-      return enclosed("$", token.text, "$");
+    case TokenKind::kString: {
+      std::string text = "$";
+      append_readable(text, token.text);
+      text += '$';
+      return text;
+    }
     case TokenKind::kCodes:
       return codes_text(token.text);
     case TokenKind::kEnd:

@@ -4,6 +4,7 @@
 
 namespace bpconsult {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): row, column as everywhere here
 void CellGrid::put(int row, int column, int width) {
   if (width == 2) {
     cells_[index(row, column)] = Cell::kLeft;

@@ -26,6 +26,7 @@ class CellGrid {
   Cell at(int row, int column) const { return cells_[index(row, column)]; }
 
   // A character of width 1, or of width 2 in columns column and column + 1 (column < 80).
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): row, column as everywhere here
   void put(int row, int column, int width);
   // The columns become blanks of one cell.
   void erase(int row, Span columns);
@@ -40,10 +41,11 @@ class CellGrid {
 
  private:
   static std::size_t index(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * kConsoleColumns + (column - 1));
+    return static_cast<std::size_t>(row - 1) * kConsoleColumns +
+           static_cast<std::size_t>(column - 1);
   }
 
-  std::array<Cell, kConsoleRows * kConsoleColumns> cells_{};
+  std::array<Cell, std::size_t{kConsoleRows} * kConsoleColumns> cells_{};
 };
 
 }  // namespace bpconsult

@@ -240,7 +240,7 @@ void TerminalOutput::mend_cut(CellGrid::Span columns) {
       column_ = run.first;
       place_cursor();
     }
-    out_.append(static_cast<std::size_t>(run.last - run.first + 1), ' ');
+    out_.append(static_cast<std::size_t>(run.last) - static_cast<std::size_t>(run.first) + 1, ' ');
     column_ = run.last + 1;
     grid_.erase(row_, run);
   }

@@ -79,15 +79,25 @@ std::string json_string(const std::string& utf8) {
 
 // The UTF-8 the terminal layer sends for a character of the target console.
 std::string glyph(const std::string& sjis_bytes) {
-  if (sjis_bytes == "\x86\xA3") return std::string(bpconsult::kHorizontalPieceGlyph);
-  if (sjis_bytes == "\x86\xA5") return std::string(bpconsult::kVerticalPieceGlyph);
+  if (sjis_bytes == bpconsult::testing::kFrameEdge) {
+    return std::string(bpconsult::kHorizontalPieceGlyph);
+  }
+  if (sjis_bytes == bpconsult::testing::kFrameSide) {
+    return std::string(bpconsult::kVerticalPieceGlyph);
+  }
   return bpconsult::testing::utf8(sjis_bytes);
 }
 
 std::string cell_json(const std::string& text, int width, const CellAttr& attr) {
-  return "[" + json_string(text) + "," + std::to_string(width) + "," +
-         std::to_string(attr.foreground) + "," + std::to_string(attr.background) + "," +
-         std::to_string(attr.flags) + "]";
+  std::string json = "[";
+  json += json_string(text);
+  for (long number :
+       {long{width}, long{attr.foreground}, long{attr.background}, long{attr.flags}}) {
+    json += ',';
+    json += std::to_string(number);
+  }
+  json += ']';
+  return json;
 }
 
 // A double-byte character takes its two columns: in one character two columns wide, or, where

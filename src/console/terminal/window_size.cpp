@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "console/fd_ready.h"
 #include "console/terminal/key_grammar.h"
 #include "console/words/console_words.h"
 
@@ -24,24 +25,10 @@ void on_window_change(int) noexcept {
 // nothing when no byte comes within it; without, it waits as long as it takes. Nothing at
 // the end of the terminal or on an error.
 std::optional<std::uint8_t> read_byte(int fd, std::optional<std::chrono::milliseconds> wait) {
-  if (wait) {
-    const auto deadline = std::chrono::steady_clock::now() + *wait;
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd request{fd, POLLIN, 0};
-      const int ready = ::poll(&request, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-      if (ready > 0) break;
-      if (ready == 0 || errno != EINTR) return std::nullopt;
-    }
-  }
-  for (;;) {
-    std::uint8_t byte = 0;
-    const ssize_t n = ::read(fd, &byte, 1);
-    if (n == 1) return byte;
-    if (n < 0 && errno == EINTR) continue;
-    return std::nullopt;
-  }
+  if (wait && !wait_until_ready(fd, POLLIN, *wait)) return std::nullopt;
+  std::uint8_t byte = 0;
+  if (read_when_ready(fd, &byte, 1) == 1) return byte;
+  return std::nullopt;
 }
 
 // On a cleared screen, homed even where clearing does not home the cursor, in plain colours.

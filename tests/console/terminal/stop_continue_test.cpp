@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "console/terminal/program_streams.h"
 #include "console/terminal/terminal_mode.h"
 #include "console/terminal/terminal_output.h"
 #include "support/console_model.h"
@@ -31,6 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ConsoleModel;
+using testing::file_content;
 using testing::PseudoTerminal;
 
 // The job: the shell's part (a session leader with the pty as its controlling terminal,
@@ -158,18 +160,6 @@ ConsoleModel screen_of(const std::string& utf8) {
   return ::testing::AssertionSuccess();
 }
 
-// The whole content of the file behind fd.
-std::string file_content(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-    if (n <= 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    at += n;
-  }
-}
-
 // The converted stream of the program's Shift-JIS stream, as the terminal gets it.
 std::string converted(const std::string& sjis) {
   std::FILE* file = std::tmpfile();
@@ -222,9 +212,9 @@ TEST(StopAndContinue, TerminalAsFoundWhileStoppedAndTheScreenAgainAfter) {
     PseudoTerminal pty;
     std::string why;
     if (!pty.open(&why)) GTEST_SKIP() << why;
+    std::FILE* file = c.output_to_file ? std::tmpfile() : nullptr;
     termios before{};
     ASSERT_EQ(::tcgetattr(pty.slave(), &before), 0);
-    std::FILE* file = c.output_to_file ? std::tmpfile() : nullptr;
     const Job job = start_job(pty, file != nullptr ? ::fileno(file) : pty.slave());
     ASSERT_GT(job.program, 0);
 

@@ -43,7 +43,10 @@ struct Job {
   pid_t program = -1;
 };
 
-Job start_job(const PseudoTerminal& pty, int out) {
+// With job_control the shell puts the program in a process group of its own in the foreground,
+// as a shell does with a job; without it the session leader is the program itself, whose
+// group no shell can continue (an orphaned group), so that the kernel discards its stops.
+Job start_job(const PseudoTerminal& pty, int out, bool job_control) {
   winsize size{25, 80, 0, 0};
   ::ioctl(pty.slave(), TIOCSWINSZ, &size);
   int report[2];
@@ -58,17 +61,20 @@ Job start_job(const PseudoTerminal& pty, int out) {
   }
   ::setsid();
   ::ioctl(pty.slave(), TIOCSCTTY, 0);
-  const pid_t program = ::fork();
+  const pid_t program = job_control ? ::fork() : 0;
   if (program == 0) {
-    // A group of its own in the foreground, as a shell puts a job: its stop is not discarded
-    // as that of an orphaned group would be.
-    ::setpgid(0, 0);
-    sigset_t ttou;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
-    ::tcsetpgrp(pty.slave(), ::getpid());
-    ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+    if (job_control) {
+      ::setpgid(0, 0);
+      sigset_t ttou;
+      sigemptyset(&ttou);
+      sigaddset(&ttou, SIGTTOU);
+      ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+      ::tcsetpgrp(pty.slave(), ::getpid());
+      ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+    } else {
+      const pid_t self = ::getpid();
+      (void)::write(report[1], &self, sizeof self);
+    }
     ::dup2(pty.slave(), STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(pty.slave(), STDERR_FILENO);
@@ -184,17 +190,19 @@ std::string redirected_output(const std::string& keys) {
 // before the program started, and whatever the shell wrote there; once continued it is in raw
 // mode again (a key is taken without Return) and shows the screen it showed before the stop.
 // With standard output a file the terminal only gets its modes back, and the file nothing
-// but the program's stream.
+// but the program's stream. A stop that the kernel discards leaves the program as it was.
 TEST(StopAndContinue, TerminalAsFoundWhileStoppedAndTheScreenAgainAfter) {
   struct Case {
     const char* name;
     int stop_signal;
     bool output_to_file;
+    bool job_control;
   };
   const Case cases[] = {
-      {"SIGTSTP", SIGTSTP, false},
-      {"SIGSTOP (the shell puts its own modes back)", SIGSTOP, false},
-      {"SIGTSTP, standard output a file", SIGTSTP, true},
+      {"SIGTSTP", SIGTSTP, false, true},
+      {"SIGSTOP (the shell puts its own modes back)", SIGSTOP, false, true},
+      {"SIGTSTP, standard output a file", SIGTSTP, true, true},
+      {"SIGTSTP in an orphaned group, not stopped", SIGTSTP, false, false},
   };
   const std::string at_prompt = redirected_output("");
   const std::string at_menu = redirected_output("w");
@@ -215,7 +223,7 @@ TEST(StopAndContinue, TerminalAsFoundWhileStoppedAndTheScreenAgainAfter) {
     std::FILE* file = c.output_to_file ? std::tmpfile() : nullptr;
     termios before{};
     ASSERT_EQ(::tcgetattr(pty.slave(), &before), 0);
-    const Job job = start_job(pty, file != nullptr ? ::fileno(file) : pty.slave());
+    const Job job = start_job(pty, file != nullptr ? ::fileno(file) : pty.slave(), c.job_control);
     ASSERT_GT(job.program, 0);
 
     std::string shown;
@@ -233,22 +241,23 @@ TEST(StopAndContinue, TerminalAsFoundWhileStoppedAndTheScreenAgainAfter) {
     const ConsoleModel before_stop = screen_of(shown);
 
     ::kill(job.program, c.stop_signal);
-    ASSERT_TRUE(wait_for_state(job.program, true)) << "the program did not stop";
-    if (c.stop_signal == SIGSTOP) {
-      // Nothing ran in the program; a shell sets its own modes when a job stops.
-      ASSERT_EQ(::tcsetattr(pty.slave(), TCSANOW, &before), 0);
+    if (c.job_control) {
+      ASSERT_TRUE(wait_for_state(job.program, true)) << "the program did not stop";
+      if (c.stop_signal == SIGSTOP) {
+        // Nothing ran in the program; a shell sets its own modes when a job stops.
+        ASSERT_EQ(::tcsetattr(pty.slave(), TCSANOW, &before), 0);
+      }
+      termios stopped{};
+      ASSERT_EQ(::tcgetattr(pty.slave(), &stopped), 0);
+      {
+        SCOPED_TRACE("the modes while stopped");
+        testing::expect_same_modes(before, stopped);
+      }
+      ASSERT_EQ(::write(pty.slave(), shell_lines.data(), shell_lines.size()),
+                static_cast<ssize_t>(shell_lines.size()));
+      ::kill(job.program, SIGCONT);
+      ASSERT_TRUE(wait_for_state(job.program, false)) << "the program did not go on";
     }
-    termios stopped{};
-    ASSERT_EQ(::tcgetattr(pty.slave(), &stopped), 0);
-    {
-      SCOPED_TRACE("the modes while stopped");
-      testing::expect_same_modes(before, stopped);
-    }
-    ASSERT_EQ(::write(pty.slave(), shell_lines.data(), shell_lines.size()),
-              static_cast<ssize_t>(shell_lines.size()));
-
-    ::kill(job.program, SIGCONT);
-    ASSERT_TRUE(wait_for_state(job.program, false)) << "the program did not go on";
     shown += pty.read_output(300ms);
     termios continued{};
     ASSERT_EQ(::tcgetattr(pty.slave(), &continued), 0);

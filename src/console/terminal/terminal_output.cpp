@@ -60,18 +60,23 @@ class FdSink {
   std::size_t used_ = 0;
 };
 
-// ESC [row;columnH, formatted without allocating.
+// A number's digits, formatted without allocating.
+template <class Sink>
+void put_number(Sink& sink, int value) {
+  std::array<char, 12> digits{};
+  const std::to_chars_result result =
+      std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  sink.put(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+}
+
+// ESC [row;columnH.
 template <class Sink>
 void put_position(Sink& sink, int row, int column) {
-  std::array<char, 16> text{};
-  char* end = text.data();
-  *end++ = '\x1b';
-  *end++ = '[';
-  end = std::to_chars(end, text.data() + text.size(), row).ptr;
-  *end++ = ';';
-  end = std::to_chars(end, text.data() + text.size(), column).ptr;
-  *end++ = 'H';
-  sink.put(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+  sink.put("\x1b[");
+  put_number(sink, row);
+  sink.put(";");
+  put_number(sink, column);
+  sink.put("H");
 }
 
 // The numbers of a control sequence's parameter string ("4;37"); an empty field is 0.

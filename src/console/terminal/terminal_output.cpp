@@ -71,6 +71,7 @@ void put_number(Sink& sink, int value) {
 
 // ESC [row;columnH.
 template <class Sink>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): row, column as everywhere here
 void put_position(Sink& sink, int row, int column) {
   sink.put("\x1b[");
   put_number(sink, row);

@@ -5,34 +5,43 @@
 namespace bpconsult {
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): row, column as everywhere here
-void CellGrid::put(int row, int column, int width) {
+void CellGrid::put(int row, int column, int width, std::string_view utf8, Attribute attribute,
+                   bool ambiguous) {
+  Cell& first = cells_[index(row, column)];
+  first = Cell{};
+  first.part = width == 2 ? Part::kLeft : Part::kSingle;
+  first.ambiguous = width == 2 && ambiguous;
+  first.attribute = attribute;
+  first.size = static_cast<std::uint8_t>(std::min(utf8.size(), first.text.size()));
+  std::copy_n(utf8.begin(), first.size, first.text.begin());
   if (width == 2) {
-    cells_[index(row, column)] = Cell::kLeft;
-    cells_[index(row, column + 1)] = Cell::kRight;
-  } else {
-    cells_[index(row, column)] = Cell::kSingle;
+    Cell& second = cells_[index(row, column + 1)];
+    second = Cell{};
+    second.part = Part::kRight;
+    second.size = 0;
+    second.attribute = attribute;
   }
 }
 
 void CellGrid::erase(int row, Span columns) {
-  for (int column = columns.first; column <= columns.last; ++column) {
-    cells_[index(row, column)] = Cell::kSingle;
-  }
+  if (columns.last < columns.first) return;
+  std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(index(row, columns.first)),
+            cells_.begin() + static_cast<std::ptrdiff_t>(index(row, columns.last)) + 1, Cell{});
 }
 
 void CellGrid::erase_all() {
-  cells_.fill(Cell::kSingle);
+  cells_.fill(Cell{});
 }
 
 void CellGrid::scroll_up() {
   std::copy(cells_.begin() + kConsoleColumns, cells_.end(), cells_.begin());
-  std::fill(cells_.end() - kConsoleColumns, cells_.end(), Cell::kSingle);
+  std::fill(cells_.end() - kConsoleColumns, cells_.end(), Cell{});
 }
 
 CellGrid::Span CellGrid::whole_characters(int row, Span columns) const {
   Span whole = columns;
-  if (at(row, columns.first) == Cell::kRight) --whole.first;
-  if (at(row, columns.last) == Cell::kLeft) ++whole.last;
+  if (part(row, columns.first) == Part::kRight) --whole.first;
+  if (part(row, columns.last) == Part::kLeft) ++whole.last;
   return whole;
 }
 

@@ -1,11 +1,14 @@
-// Which cells of the 80x25 console hold a character of one cell, and which hold the left or
-// the right half of a character of two cells (a double-byte character). The terminal output
-// layer keeps it beside its cursor so that it knows when a write is about to cut a two-cell
-// character in half.
+// The cells of the 80x25 console as the terminal output layer has drawn them: for each cell
+// its text in UTF-8, the attributes it was drawn in, and whether it holds a character of one
+// cell or the left or the right half of a character of two cells (a double-byte character).
+// The layer keeps it beside its cursor so that it knows when a write is about to cut a
+// two-cell character in half, and so that it can draw the screen again as it stands (after
+// the program was stopped and continued, when the shell has used the terminal).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "console/screen/target_console.h"
 
@@ -13,7 +16,23 @@ namespace bpconsult {
 
 class CellGrid {
  public:
-  enum class Cell : std::uint8_t { kSingle, kLeft, kRight };
+  enum class Part : std::uint8_t { kSingle, kLeft, kRight };
+
+  // The attributes a cell was drawn in, as an index the output layer gives them; 0 stands for
+  // plain attributes.
+  using Attribute = std::uint16_t;
+
+  struct Cell {
+    Part part = Part::kSingle;
+    // A two-cell character that a terminal may draw in one column (its left half only).
+    bool ambiguous = false;
+    std::uint8_t size = 1;  // bytes of text; 0 in a right half
+    Attribute attribute = 0;
+    std::array<char, 4> text{' '};  // one character in UTF-8
+
+    std::string_view utf8() const { return {text.data(), size}; }
+    friend bool operator==(const Cell&, const Cell&) = default;
+  };
 
   // The columns first to last of one row.
   struct Span {
@@ -23,12 +42,15 @@ class CellGrid {
   };
 
   // Rows and columns count from 1; positions off the grid are a programming error.
-  Cell at(int row, int column) const { return cells_[index(row, column)]; }
+  const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
+  Part part(int row, int column) const { return at(row, column).part; }
 
-  // A character of width 1, or of width 2 in columns column and column + 1 (column < 80).
+  // A character of width 1, or of width 2 in columns column and column + 1 (column < 80),
+  // with its text in UTF-8 (one character; longer text is cut to its first four bytes).
   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): row, column as everywhere here
-  void put(int row, int column, int width);
-  // The columns become blanks of one cell.
+  void put(int row, int column, int width, std::string_view utf8, Attribute attribute,
+           bool ambiguous = false);
+  // The columns become blanks of one cell in plain attributes, as an erase leaves them.
   void erase(int row, Span columns);
   void erase_all();
   // Row 1 goes, the others move up a row, row 25 comes in blank.

@@ -7,6 +7,7 @@
 #include <clocale>
 
 #include "console/terminal/restore_actions.h"
+#include "console/terminal/stop_actions.h"
 #include "console/terminal/terminal_output.h"
 
 namespace bpconsult {
@@ -57,10 +58,11 @@ void reset_attributes() noexcept {
 std::unique_ptr<OutputDevice> make_output_device(int fd) {
   const bool terminal = ::isatty(fd) == 1;
   // The screens set colours, underline and blink; however the program ends, a terminal is
-  // handed back in plain colours.
+  // handed back in plain colours, and so is it while the program is stopped.
   if (terminal) {
     terminal_fd = fd;
     push_restore_action(reset_attributes);
+    push_stop_action({reset_attributes, nullptr});
   }
   switch (choose_output_kind(terminal, terminal ? locale_charset() : std::string())) {
     case OutputKind::kRaw:
@@ -72,6 +74,7 @@ std::unique_ptr<OutputDevice> make_output_device(int fd) {
   }
   auto device = std::make_unique<TerminalOutput>(fd, kPauseStepOnTerminal);
   device->hand_on_at_exit();
+  device->keep_for_stops();
   return device;
 }
 

@@ -9,6 +9,7 @@
 
 #include "console/fd_ready.h"
 #include "console/terminal/restore_actions.h"
+#include "console/terminal/stop_actions.h"
 
 namespace bpconsult {
 namespace {
@@ -18,6 +19,7 @@ volatile sig_atomic_t break_mark_fd = -1;
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kJobControlSignals[] = {SIGTSTP, SIGCONT};
 
 void write_break_mark(int fd) noexcept {
   static constexpr char kMark[] = {'^', 'C'};
@@ -65,13 +67,50 @@ void on_ending_signal(int signal_number) noexcept {
   die_by(signal_number);
 }
 
+// SIGTSTP: the terminal as the program found it, then the stop itself (the default action).
+// Continued, the process goes on here; the SIGCONT that continued it waits until this
+// handler returns and puts the terminal back in on_continue. A stop the kernel discards (a
+// process group with no shell left to continue it) brings no SIGCONT, so the terminal is
+// put back here at once.
+void on_stop(int) noexcept {
+  const int saved_errno = errno;
+  run_stop_actions();
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &default_action, &ours);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, SIGTSTP);
+  // SIGTSTP is blocked while its handler runs; unblocking delivers the raised one, which stops
+  // the process until a SIGCONT.
+  ::raise(SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  ::sigprocmask(SIG_BLOCK, &just_this, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  sigset_t pending;
+  sigemptyset(&pending);
+  if (::sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) != 1) run_resume_actions();
+  errno = saved_errno;
+}
+
+// SIGCONT, after a stop of any kind (SIGTSTP, SIGSTOP, SIGTTIN): raw mode again and the
+// screen redrawn, since the shell took the terminal meanwhile.
+void on_continue(int) noexcept {
+  const int saved_errno = errno;
+  run_resume_actions();
+  errno = saved_errno;
+}
+
 void install(int signal_number, void (*handler)(int), int flags) noexcept {
   struct sigaction action {};
   action.sa_handler = handler;
-  // While one handler restores the terminal, the other ending signals wait, so the
-  // restoring is never cut short by a second signal.
+  // While one handler restores the terminal or puts it back, the other signals that change
+  // the terminal wait, so that no change is cut short by another.
   sigemptyset(&action.sa_mask);
   for (int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
+  for (int blocked : kJobControlSignals) sigaddset(&action.sa_mask, blocked);
   action.sa_flags = flags;
   ::sigaction(signal_number, &action, nullptr);
 }
@@ -80,13 +119,15 @@ void install(int signal_number, void (*handler)(int), int flags) noexcept {
 
 void install_signal_handlers(int mark_fd) noexcept {
   break_mark_fd = mark_fd;
-  // No handler returns, so SA_RESTART changes nothing for them; it is set so that a read or
-  // write is never cut short by a signal that was handled and resumed (the input and output
-  // devices retry after EINTR all the same).
+  // SA_RESTART: a read or write is not cut short by a stop and continue (the input and output
+  // devices retry after EINTR all the same). The ending handlers never return, so it changes
+  // nothing for them.
   install(SIGINT, on_break, SA_RESTART);
   for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
     install(signal_number, on_ending_signal, SA_RESTART);
   }
+  install(SIGTSTP, on_stop, SA_RESTART);
+  install(SIGCONT, on_continue, SA_RESTART);
   // SA_RESETHAND: a crash inside the handler itself then ends the process by the default
   // action instead of looping.
   for (int signal_number : kCrashSignals) {

@@ -1,5 +1,5 @@
-// How signals end the program. Every handler restores the terminal first (the registered
-// restore actions) and does only async-signal-safe work.
+// How signals end or stop the program. Every handler restores the terminal first (the
+// registered restore or stop actions) and does only async-signal-safe work.
 #pragma once
 
 namespace bpconsult {
@@ -12,6 +12,10 @@ namespace bpconsult {
 //   SIGTERM, SIGHUP, SIGQUIT: restores, then dies by the same signal, so that the parent
 //     sees why the program ended.
 //   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: restores, then dies by the same signal.
+//   SIGTSTP (kill -TSTP; the suspend key is a plain key in raw mode): runs the stop actions
+//     (stop_actions.h: the terminal's modes and attributes as the program found them), stops
+//     by the default action, and once continued runs the resume actions (raw mode again, the
+//     screen redrawn). SIGCONT after any other stop (SIGSTOP, SIGTTIN) runs them too.
 //   SIGPIPE: ignored; a write to a closed pipe then fails with EPIPE and the output device
 //     reports it.
 void install_signal_handlers(int break_mark_fd) noexcept;

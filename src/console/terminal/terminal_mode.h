@@ -16,10 +16,11 @@ namespace bpconsult {
 termios raw_mode_attributes(const termios& original) noexcept;
 
 // When fd is a terminal: takes a snapshot of its modes, registers the undo (setting the
-// snapshot again) and switches to raw_mode_attributes, all without discarding typed-ahead
-// keys. Returns whether fd is now in raw mode; false when fd is not a terminal (nothing is
-// changed then). A second call changes nothing and returns the first call's result, so the
-// snapshot is always of the terminal as the program found it.
+// snapshot again) and the stop and continue (the snapshot while the program is stopped, raw
+// mode again when it is continued in the foreground) and switches to raw_mode_attributes, all
+// without discarding typed-ahead keys. Returns whether fd is now in raw mode; false when fd is not
+// a terminal (nothing is changed then). A second call changes nothing and returns the first call's
+// result, so the snapshot is always of the terminal as the program found it.
 [[nodiscard]] bool enter_raw_mode(int fd) noexcept;
 
 }  // namespace bpconsult

@@ -1,11 +1,15 @@
 #include "console/terminal/terminal_output.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "console/program_end.h"
 #include "console/screen/target_console.h"
 #include "console/terminal/restore_actions.h"
+#include "console/terminal/stop_actions.h"
 
 namespace bpconsult {
 namespace {
@@ -15,6 +19,66 @@ constexpr std::string_view kPlainAttributes = "\x1b[0m";
 
 // The device whose held bytes the restore action hands on.
 std::atomic<TerminalOutput*> device_at_exit{nullptr};
+// The device that a stop and continue hand on and redraw; none once the program's end has
+// handed on its last bytes.
+std::atomic<TerminalOutput*> device_on_continue{nullptr};
+
+// Gathers bytes into a string.
+struct StringSink {
+  std::string& bytes;
+  void put(std::string_view more) { bytes += more; }
+};
+
+// Gathers bytes in a buffer of its own and writes them to fd in pieces: no allocation, so a
+// signal handler may use it.
+class FdSink {
+ public:
+  explicit FdSink(int fd) noexcept : fd_(fd) {}
+  FdSink(const FdSink&) = delete;
+  FdSink& operator=(const FdSink&) = delete;
+  ~FdSink() { send(); }
+
+  void put(std::string_view more) noexcept {
+    while (!more.empty()) {
+      if (used_ == buffer_.size()) send();
+      const std::size_t n = std::min(more.size(), buffer_.size() - used_);
+      std::copy_n(more.begin(), n, buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+      used_ += n;
+      more.remove_prefix(n);
+    }
+  }
+
+ private:
+  void send() noexcept {
+    // A redraw that the terminal refuses is given up; the next write reports the failure.
+    if (used_ > 0) (void)write_all(fd_, std::string_view(buffer_.data(), used_));
+    used_ = 0;
+  }
+
+  int fd_;
+  std::array<char, 4096> buffer_{};
+  std::size_t used_ = 0;
+};
+
+// A number's digits, formatted without allocating.
+template <class Sink>
+void put_number(Sink& sink, int value) {
+  std::array<char, 12> digits{};
+  const std::to_chars_result result =
+      std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  sink.put(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+}
+
+// ESC [row;columnH.
+template <class Sink>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): row, column as everywhere here
+void put_position(Sink& sink, int row, int column) {
+  sink.put("\x1b[");
+  put_number(sink, row);
+  sink.put(";");
+  put_number(sink, column);
+  sink.put("H");
+}
 
 // The numbers of a control sequence's parameter string ("4;37"); an empty field is 0.
 std::vector<int> parse_numbers(std::string_view parameters) {
@@ -52,6 +116,8 @@ const TerminalOutput::CsiAction TerminalOutput::kCsiActions[] = {
 TerminalOutput::~TerminalOutput() {
   TerminalOutput* self = this;
   device_at_exit.compare_exchange_strong(self, nullptr);
+  self = this;
+  device_on_continue.compare_exchange_strong(self, nullptr);
   if (!out_.empty()) (void)write_all(fd_, out_);  // nowhere left to report a failure to
 }
 
@@ -68,12 +134,21 @@ void TerminalOutput::pause(int steps) {
 }
 
 void TerminalOutput::flush() {
-  if (out_.empty()) return;
-  changing_.store(true);
-  const int error = write_all(fd_, out_);
-  out_.clear();
-  changing_.store(false);
-  if (error != 0) fail_with_os_error(error);
+  for (;;) {
+    if (redraw_wanted_.exchange(false)) {
+      // A continue came while the bytes were changing: the kept screen stands for them.
+      out_.clear();
+      StringSink sink{out_};
+      draw_kept_screen(sink);
+    }
+    if (out_.empty()) return;
+    changing_.store(true);
+    const int error = write_all(fd_, out_);
+    out_.clear();
+    changing_.store(false);
+    if (error != 0) fail_with_os_error(error);
+    if (!redraw_wanted_.load()) return;
+  }
 }
 
 void TerminalOutput::hand_on_at_exit() {
@@ -81,11 +156,82 @@ void TerminalOutput::hand_on_at_exit() {
   push_restore_action(&TerminalOutput::hand_on_at_exit_action);
 }
 
+void TerminalOutput::hand_on_held() noexcept {
+  if (changing_.load() || out_.empty()) return;
+  (void)write_all(fd_, out_);  // as the reset of the attributes does
+  out_.clear();
+}
+
 void TerminalOutput::hand_on_at_exit_action() noexcept {
+  device_on_continue.store(nullptr);
   TerminalOutput* device = device_at_exit.exchange(nullptr);
-  if (device == nullptr || device->changing_.load() || device->out_.empty()) return;
-  (void)write_all(device->fd_, device->out_);  // as the reset of the attributes does
+  if (device != nullptr) device->hand_on_held();
+}
+
+void TerminalOutput::keep_for_stops() {
+  device_on_continue.store(this);
+  push_stop_action({&TerminalOutput::stop_action, &TerminalOutput::resume_action});
+}
+
+void TerminalOutput::stop_action() noexcept {
+  TerminalOutput* device = device_on_continue.load();
+  if (device != nullptr) device->hand_on_held();
+}
+
+void TerminalOutput::resume_action() noexcept {
+  TerminalOutput* device = device_on_continue.load();
+  // In the background the screen is the shell's; the continue into the foreground redraws.
+  if (device == nullptr || ::tcgetpgrp(device->fd_) != ::getpgrp()) return;
+  if (device->changing_.load()) {
+    device->redraw_wanted_.store(true);
+    return;
+  }
+  {
+    FdSink sink(device->fd_);
+    device->draw_kept_screen(sink);
+  }
   device->out_.clear();
+}
+
+std::string TerminalOutput::kept_screen() const {
+  std::string bytes;
+  StringSink sink{bytes};
+  draw_kept_screen(sink);
+  return bytes;
+}
+
+template <class Sink>
+void TerminalOutput::draw_kept_screen(Sink& sink) const {
+  sink.put(kPlainAttributes);
+  sink.put("\x1b[H\x1b[2J");
+  CellGrid::Attribute in_force = 0;
+  const auto put_attributes = [&](CellGrid::Attribute attribute) {
+    if (attribute == in_force) return;
+    in_force = attribute;
+    sink.put(attribute == 0 ? kPlainAttributes : std::string_view(attribute_table_[attribute]));
+  };
+  for (int row = 1; row <= kConsoleRows; ++row) {
+    // The clear left plain blanks; the row is drawn up to its last other cell.
+    int last = kConsoleColumns;
+    while (last >= 1 && grid_.at(row, last) == CellGrid::Cell{}) --last;
+    if (last == 0) continue;
+    put_position(sink, row, 1);
+    for (int column = 1; column <= last; ++column) {
+      const CellGrid::Cell& cell = grid_.at(row, column);
+      if (cell.part == CellGrid::Part::kRight) continue;  // drawn with its left half
+      put_attributes(cell.attribute);
+      if (cell.ambiguous) {
+        sink.put("  ");
+        put_position(sink, row, column);
+        sink.put(cell.utf8());
+        put_position(sink, row, std::min(column + 2, kConsoleColumns));
+      } else {
+        sink.put(cell.utf8());
+      }
+    }
+  }
+  put_attributes(attribute_in_force_);
+  put_position(sink, row_, std::min(column_, kConsoleColumns));
 }
 
 void TerminalOutput::take(unsigned char byte) {
@@ -201,20 +347,25 @@ void TerminalOutput::put_character(std::string_view sjis) {
     line_feed();
   }
   mend_cut({column_, column_ + width - 1});
-  grid_.put(row_, column_, width);
+  const CellGrid::Attribute attribute = attribute_in_force_;
   if (width == 1 && is_lead_byte(static_cast<unsigned char>(sjis[0]))) {
     out_ += kSingleByteReplacement;  // a lone lead byte
+    grid_.put(row_, column_, width, kSingleByteReplacement, attribute);
   } else if (width == 2 && is_ambiguous_width(sjis)) {
     // Blanks on both cells, then the character on the first: whether the terminal draws it
     // in one column or two, both cells are right and the cursor goes after them.
     out_ += "  ";
     place_cursor();
+    const std::size_t start = out_.size();
     converter_.convert(sjis, out_);
+    grid_.put(row_, column_, width, std::string_view(out_).substr(start), attribute, true);
     column_ += 2;
     place_cursor();
     return;
   } else {
+    const std::size_t start = out_.size();
     converter_.convert(sjis, out_);
+    grid_.put(row_, column_, width, std::string_view(out_).substr(start), attribute);
   }
   column_ += width;
 }
@@ -359,6 +510,7 @@ void TerminalOutput::select_rendition(std::string_view parameters) {
   if (parameters.empty() || parameters == "0") {
     out_ += kPlainAttributes;
     attributes_.clear();
+    attribute_in_force_ = 0;
     return;
   }
   if (parameters.starts_with("0;")) {
@@ -368,7 +520,24 @@ void TerminalOutput::select_rendition(std::string_view parameters) {
     attributes_ += parameters;
     attributes_ += 'm';
   }
+  attribute_in_force_ = attribute_index();
   out_ += attributes_;
+}
+
+CellGrid::Attribute TerminalOutput::attribute_index() {
+  const auto found = std::find(attribute_table_.begin(), attribute_table_.end(), attributes_);
+  if (found != attribute_table_.end()) {
+    return static_cast<CellGrid::Attribute>(found - attribute_table_.begin());
+  }
+  // The program uses a handful; should a stream ever use more than an index holds, the last
+  // one is reused for the newest.
+  constexpr std::size_t kMost = CellGrid::Attribute(~CellGrid::Attribute{0}) + std::size_t{1};
+  if (attribute_table_.size() == kMost) {
+    attribute_table_.back() = attributes_;
+  } else {
+    attribute_table_.push_back(attributes_);
+  }
+  return static_cast<CellGrid::Attribute>(attribute_table_.size() - 1);
 }
 
 void TerminalOutput::place_cursor() {

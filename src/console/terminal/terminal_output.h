@@ -35,12 +35,17 @@
 // program is about to wait: at a pause, at flush() (the keyboard calls it before it waits for
 // a key), and at the end of the program (hand_on_at_exit). So the screen is complete at every
 // wait, the typing effect keeps its pace, and each wait costs one write.
+//
+// The CellGrid keeps every cell as it was sent (its text in UTF-8 and its attributes), so
+// that the screen can be drawn again exactly (kept_screen): after the program was stopped and
+// continued (keep_for_stops), when the shell has written over it.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen/output_device.h"
 #include "console/terminal/cell_grid.h"
@@ -69,6 +74,17 @@ class TerminalOutput : public OutputDevice {
   // runs before it. In a signal handler that interrupted a write() or flush() of this device,
   // the held bytes are dropped rather than read half changed.
   void hand_on_at_exit();
+
+  // Registers a stop action (push_stop_action): a stop hands on what this device holds, as
+  // the end does; a continue in the foreground draws the kept screen again (kept_screen), at
+  // once, or at the next flush() when the handler interrupted a write() or flush() of this
+  // device. What is held then is dropped: the redraw already shows it.
+  void keep_for_stops();
+
+  // The bytes that draw the screen again as the terminal got it: plain attributes, home and
+  // clear, every row's characters in their attributes (each ambiguous-width character mended
+  // as when it was first sent), then the cursor and the attributes in force put back.
+  std::string kept_screen() const;
 
   // The target console's cursor: row 1 to 25, column 1 to 80, or 81 past the end of a row.
   int row() const { return row_; }
@@ -102,17 +118,32 @@ class TerminalOutput : public OutputDevice {
   void place_cursor();
   // Down a row, scrolling the grid on the last one, as the target does.
   void line_feed();
+  // The index of the attributes in force among those seen (CellGrid::Attribute).
+  CellGrid::Attribute attribute_index();
+  // Writes the kept screen to the sink (one with put(std::string_view)); async-signal-safe
+  // when the sink is.
+  template <class Sink>
+  void draw_kept_screen(Sink& sink) const;
+  // Hands on what is held unless a write() or flush() is working on it; for signal handlers.
+  void hand_on_held() noexcept;
   static void hand_on_at_exit_action() noexcept;
+  static void stop_action() noexcept;
+  static void resume_action() noexcept;
 
   int fd_;
   std::chrono::microseconds step_;
   Cp932ToUtf8 converter_;
   std::string out_;                    // converted, not yet handed on
   std::atomic<bool> changing_{false};  // while write() or flush() works on out_
+  // Set by a continue that came while out_ was changing: flush() then draws the kept screen.
+  std::atomic<bool> redraw_wanted_{false};
 
   CellGrid grid_;
   // The SGR in force as the terminal got it; empty for plain attributes.
   std::string attributes_;
+  // Every SGR the terminal got, the plain attributes first: the cells' attributes index it.
+  std::vector<std::string> attribute_table_{std::string()};
+  CellGrid::Attribute attribute_in_force_ = 0;
 
   int row_ = 1;
   int column_ = 1;

@@ -16,18 +16,7 @@ namespace bpconsult {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The whole content of the file behind fd.
-std::string file_content(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-    if (n <= 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    at += n;
-  }
-}
+using testing::file_content;
 
 // Keys from a terminal, the screen into a file: Ctrl+C at the prompt shows "^C" on the
 // terminal, and the file holds the program's stream alone, as a redirected run writes it.

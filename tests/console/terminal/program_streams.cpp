@@ -59,6 +59,17 @@ std::string describe(std::optional<int> status) {
   return "status " + std::to_string(*status);
 }
 
+std::string file_content(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n <= 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
 std::string read_to_end(int fd, std::chrono::milliseconds limit) {
   std::string bytes;
   const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -39,6 +39,9 @@ std::optional<int> wait_for_end(pid_t child,
 // "exit code N" or "killed by SIGNAME", for failure messages that say how a run ended.
 std::string describe(std::optional<int> status);
 
+// The whole content of the file behind fd, wherever its offset stands.
+std::string file_content(int fd);
+
 // Reads fd until its end (or the time is up).
 std::string read_to_end(int fd, std::chrono::milliseconds limit = std::chrono::seconds(30));
 

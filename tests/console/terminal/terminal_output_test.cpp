@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -492,6 +493,49 @@ TEST(TerminalOutputTest, ProgramHandsOnAllAtTheEnd) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
   EXPECT_EQ(expected, shown + pty.read_output());
+}
+
+// The kept screen draws again what the terminal shows, wherever in a tour the program is
+// stopped: fed to a terminal whose screen the shell has written over, it gives the same cells,
+// renditions and cursor, and the stream that follows lands as it would have (so the
+// attributes in force came back too). Cut every 1499 bytes, the tour is stopped inside
+// frames, after column 80, in the middle of escape sequences and on the ambiguous-width
+// characters, in both widths a terminal may draw those in.
+TEST(TerminalOutputTest, KeptScreenDrawsTheScreenAgain) {
+  testing::ProcessOptions options;
+  options.input = "wa" + sjis("high.\nup.\nunch.\ndown.\nlow-medium.\n") + "\rwbwc\r\r\rwd\rwe\rwz";
+  const testing::ProcessResult run = testing::run_process({testing::program_path()}, options);
+  ASSERT_TRUE(run.exited && run.exit_code == 0) << "signal " << run.signal;
+  // The shell's lines over the screen, in a colour of their own, and a cleared screen.
+  const std::string shell = "\x1b[0;31m\r\n[1]+  Stopped\r\n$ fg\r\nbpconsult\r\n\x1b[2J\x1b[3;7Hx";
+  constexpr std::size_t kCut = 1499;
+  for (bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "ambiguous wide" : "ambiguous narrow");
+    DeviceOnSocket device;
+    TerminalModel shown(CutRule::kKeepsCutGlyph, wide);
+    std::optional<TerminalModel> redrawn;
+    for (std::size_t at = 0; at < run.out.size(); at += kCut) {
+      const std::string converted = device.send({run.out.substr(at, kCut)});
+      shown.feed(converted);
+      std::string differences;
+      if (redrawn) {
+        redrawn->feed(converted);
+        ASSERT_TRUE(testing::same_screen(shown.screen(), redrawn->screen(), &differences))
+            << "stopped at byte " << at - kCut << ", after the stream that followed\n"
+            << differences;
+      }
+      redrawn = shown;
+      redrawn->feed(shell + device.output().kept_screen());
+      // A character written next lands in the same place and attributes on both.
+      TerminalModel shown_then = shown;
+      TerminalModel redrawn_then = *redrawn;
+      shown_then.feed("X");
+      redrawn_then.feed("X");
+      ASSERT_TRUE(testing::same_screen(shown_then.screen(), redrawn_then.screen(), &differences))
+          << "stopped at byte " << at + kCut << "\n"
+          << differences;
+    }
+  }
 }
 
 // The target console's cursor as the device keeps it, after every byte of a whole tour of

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <initializer_list>
 
-#include "console/fd_ready.h"
+#include "console/screen/output_device.h"
 #include "console/terminal/restore_actions.h"
 #include "console/terminal/stop_actions.h"
 
@@ -20,18 +20,6 @@ volatile sig_atomic_t break_mark_fd = -1;
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kJobControlSignals[] = {SIGTSTP, SIGCONT};
-
-void write_break_mark(int fd) noexcept {
-  static constexpr char kMark[] = {'^', 'C'};
-  const char* rest = kMark;
-  std::size_t left = sizeof kMark;
-  while (left > 0) {
-    const ssize_t n = write_when_ready(fd, rest, left);
-    if (n <= 0) return;  // the mark is a courtesy; the break goes on without it
-    rest += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
 
 // Ends the process by the signal itself, with its default action.
 [[noreturn]] void die_by(int signal_number) noexcept {
@@ -51,7 +39,7 @@ void write_break_mark(int fd) noexcept {
 void on_break(int) noexcept {
   int fd = break_mark_fd;
   if (fd >= 0) {
-    write_break_mark(fd);
+    (void)write_all(fd, "^C");  // the mark is a courtesy; the break goes on without it
     // The terminal's line discipline raises SIGINT first and then echoes the key itself if
     // echo is on. Restoring the modes (echo on) in that instant would show the mark twice,
     // so let the discipline finish with the key first.

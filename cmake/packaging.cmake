@@ -55,7 +55,9 @@ install(FILES "${PROJECT_SOURCE_DIR}/cmake/debian/changelog"
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
-set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/compress_docs.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/compress_docs.cmake"
+                            "${PROJECT_SOURCE_DIR}/cmake/strip_notes.cmake")
+set(CPACK_BPCONSULT_OBJCOPY "${CMAKE_OBJCOPY}")
 # The one time stamp of every file in the package (SOURCE_DATE_EPOCH).
 set(CPACK_BPCONSULT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/source_date_epoch.cmake")

@@ -1,5 +1,6 @@
-# Installation (the program, its man pages, the README) and the Debian package that CPack
-# builds from the same rules: cmake --install BUILD --prefix DIR, or cpack in BUILD.
+# Installation (the program, its man pages, the README with its pictures, the licence) and
+# the Debian package that CPack builds from the same rules: cmake --install BUILD --prefix
+# DIR [--strip], or cpack in BUILD.
 
 install(TARGETS bpconsult RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/docs/bpconsult.1"
@@ -7,6 +8,13 @@ install(FILES "${PROJECT_SOURCE_DIR}/docs/bpconsult.1"
 install(FILES "${PROJECT_SOURCE_DIR}/docs/bpconsult.ja.1"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/ja/man1" RENAME bpconsult.1)
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# The pictures that the README shows, at the same place relative to it.
+install(FILES "${PROJECT_SOURCE_DIR}/docs/menu.png" "${PROJECT_SOURCE_DIR}/docs/result.png"
+              "${PROJECT_SOURCE_DIR}/docs/web_menu.png"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs")
+# The licence; the Debian package carries it in its copyright file instead.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+        COMPONENT license)
 
 set(BPCONSULT_MAINTAINER "bpconsult maintainers <maintainers@bpconsult.invalid>" CACHE STRING
     "The Maintainer field of the Debian package")
@@ -45,8 +53,13 @@ install(FILES "${PROJECT_SOURCE_DIR}/cmake/debian/copyright"
 install(FILES "${PROJECT_SOURCE_DIR}/cmake/debian/changelog"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}" EXCLUDE_FROM_ALL COMPONENT debian)
 set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
-set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/compress_docs.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/compress_docs.cmake"
+                            "${PROJECT_SOURCE_DIR}/cmake/strip_notes.cmake")
+set(CPACK_BPCONSULT_OBJCOPY "${CMAKE_OBJCOPY}")
+# The one time stamp of every file in the package (SOURCE_DATE_EPOCH).
+set(CPACK_BPCONSULT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/source_date_epoch.cmake")
 
 include(CPack)

@@ -5,38 +5,21 @@ Usage: tools/check_page_layout.py [DATA_DIR]      (default: the data/ directory 
 
 Checks the four text pages (byte count, line ends, line count, columns per line, headings,
 prompts and blank-line layout) and data/words_readings.sjis (format, entry
-names, the fixed texts, byte lengths, column placement of the table rows).  Columns: a
-lead byte 81-9F or E0-FC starts a two-byte character of two columns; any other byte is
-one column.  Prints a report, then every fault found; exits with 1 if there is any.
+names, the fixed texts, byte lengths, column placement of the table rows).  Columns as the
+program counts them (tools/shift_jis.py): a double-byte character takes two, any other byte
+one.  Prints a report, then every fault found; exits with 1 if there is any.
 """
 import os
 import re
 import sys
+
+from shift_jis import cells
 
 CRLF = b"\r\n"
 
 
 def enc(text):
     return text.encode("cp932")
-
-
-def is_lead(byte):
-    return 0x81 <= byte <= 0x9F or 0xE0 <= byte <= 0xFC
-
-
-def cells(data):
-    """Split Shift-JIS bytes into (column_from_0, bytes) cells; raise on a broken pair."""
-    out, i, col = [], 0, 0
-    while i < len(data):
-        if is_lead(data[i]):
-            if i + 1 >= len(data) or not (0x40 <= data[i + 1] <= 0xFC and data[i + 1] != 0x7F):
-                raise ValueError("broken double-byte character at byte %d" % i)
-            out.append((col, data[i:i + 2]))
-            i, col = i + 2, col + 2
-        else:
-            out.append((col, data[i:i + 1]))
-            i, col = i + 1, col + 1
-    return out
 
 
 def width(data):

@@ -6,9 +6,9 @@ Format of every file: Shift-JIS (CP932), LF line ends, one entry per line
 lower_snake_case ASCII and unique over all files.
 
 For the title, menu, consultation and knowledge words it also checks the fixed
-texts, byte lengths and screen widths that the screens depend on.  Width: a
-double-byte character (lead byte 0x81-0x9F or 0xE0-0xFC) takes two columns, any
-other byte one.
+texts, byte lengths and screen widths that the screens depend on.  Width as the
+program counts it (tools/shift_jis.py): a double-byte character takes two columns,
+any other byte one.
 
 Usage: tools/check_word_texts.py [DATA_DIR]   (exit status 1 on any problem)
 """
@@ -16,24 +16,9 @@ import pathlib
 import re
 import sys
 
+from shift_jis import columns as width
+
 NAME_RE = re.compile(rb"^[a-z][a-z0-9_]*$")
-
-
-def is_lead(b):
-    return 0x81 <= b <= 0x9F or 0xE0 <= b <= 0xFC
-
-
-def width(text):
-    """Screen columns of Shift-JIS bytes; None if a lead byte has no trail byte."""
-    cols, i = 0, 0
-    while i < len(text):
-        if is_lead(text[i]):
-            if i + 1 >= len(text):
-                return None
-            cols, i = cols + 2, i + 2
-        else:
-            cols, i = cols + 1, i + 1
-    return cols
 
 
 def sjis(s):

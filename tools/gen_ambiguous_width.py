@@ -2,7 +2,7 @@
 """Writes src/console/terminal/ambiguous_width_table.cpp: the CP932 double-byte characters that a
 terminal may draw one column wide.
 
-Every pair (lead 81-9F or E0-FC, trail 40-7E or 80-FC) is decoded with glibc's iconv from
+Every pair of a lead and a trail byte (tools/shift_jis.py) is decoded with glibc's iconv from
 "CP932", the converter the program itself uses, and the East Asian Width of the result is
 looked up with unicodedata. A character of class W or F is drawn in two columns everywhere;
 any other class (A above all, also N, Na and H) may be drawn in one, so it goes in the table.
@@ -17,6 +17,7 @@ import sys
 import unicodedata
 
 from glibc_iconv import convert, libc, open_converter
+from shift_jis import LEAD_BYTES, TRAIL_BYTES
 
 OUTPUT = os.path.join("src", "console", "terminal", "ambiguous_width_table.cpp")
 
@@ -31,12 +32,10 @@ def main():
     handle = open_converter("UTF-8", "CP932")
     if handle is None:
         sys.exit("iconv cannot convert from CP932")
-    leads = list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD))
-    trails = list(range(0x40, 0x7F)) + list(range(0x80, 0xFD))
     narrow = []
     classes = collections.Counter()
-    for lead in leads:
-        for trail in trails:
+    for lead in LEAD_BYTES:
+        for trail in TRAIL_BYTES:
             text = decode(handle, bytes([lead, trail]))
             if text is None:
                 continue

@@ -4,17 +4,22 @@
 
 #include "app/screen_routines.h"
 #include "support/app_fixture.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
 
 using testing::AppConsole;
 using testing::ConsoleModel;
+using testing::kFrameCorner;
+using testing::kFrameEdge;
+using testing::kFrameSide;
 using testing::occurrences;
 using testing::word;
 
-// The title block in its frame, and the two cascades of the banner word: line k at row k + 9,
-// column k + 4 on the left and 34 - k on the right, in colour 31 + k.
+// The title block in its frame, and the two cascades of the banner word: two diagonals that
+// start together at row 15 and spread apart towards row 9, red at the top to white at the
+// bottom.
 TEST(Menu, TitleScreenAndCascades) {
   AppConsole app;
   app.screen.clear();
@@ -22,22 +27,29 @@ TEST(Menu, TitleScreenAndCascades) {
   banner_cascade(app.console, CascadeSide::kLeft);
   banner_cascade(app.console, CascadeSide::kRight);
   ConsoleModel m = app.model();
-  EXPECT_EQ(m.text_at(4, 4, 2), "\x81\xA6");
-  EXPECT_EQ(m.text_at(4, 52, 2), "\x81\xA6");
-  EXPECT_EQ(m.text_at(8, 4, 2), "\x81\xA6");
-  EXPECT_EQ(m.text_at(6, 52, 2), "\x86\xA5");
+  EXPECT_EQ(m.text_at(4, 4, 2), kFrameCorner);
+  EXPECT_EQ(m.text_at(4, 52, 2), kFrameCorner);
+  EXPECT_EQ(m.text_at(8, 4, 2), kFrameCorner);
+  EXPECT_EQ(m.text_at(6, 52, 2), kFrameSide);
   EXPECT_EQ(m.text_at(6, 9, 41), word(Word::program_title));
   EXPECT_EQ(m.attribute_at(6, 9), std::vector<int>{37});
   EXPECT_EQ(m.text_at(7, 13, 29), word(Word::subtitle));
   EXPECT_EQ(m.attribute_at(7, 13), std::vector<int>{33});
+  struct Line {
+    int row, left_column, right_column, colour;
+  };
+  const Line lines[] = {
+      {9, 4, 34, 31},  {10, 5, 33, 32}, {11, 6, 32, 33},  {12, 7, 31, 34},
+      {13, 8, 30, 35}, {14, 9, 29, 36}, {15, 10, 28, 37},
+  };
   const std::string banner = word(Word::banner_word);
   const int width = static_cast<int>(banner.size());
-  for (int k = 0; k <= 6; ++k) {
-    SCOPED_TRACE("k = " + std::to_string(k));
-    EXPECT_EQ(m.text_at(k + 9, k + 4, width), banner);
-    EXPECT_EQ(m.text_at(k + 9, 34 - k, width), banner);
-    EXPECT_EQ(m.attribute_at(k + 9, k + 4), std::vector<int>{31 + k});
-    EXPECT_EQ(m.attribute_at(k + 9, 34 - k), std::vector<int>{31 + k});
+  for (const Line& line : lines) {
+    SCOPED_TRACE("row " + std::to_string(line.row));
+    EXPECT_EQ(m.text_at(line.row, line.left_column, width), banner);
+    EXPECT_EQ(m.text_at(line.row, line.right_column, width), banner);
+    EXPECT_EQ(m.attribute_at(line.row, line.left_column), std::vector<int>{line.colour});
+    EXPECT_EQ(m.attribute_at(line.row, line.right_column), std::vector<int>{line.colour});
   }
 }
 
@@ -58,14 +70,14 @@ TEST(Menu, MenuScreen) {
   AppConsole app("a");
   EXPECT_EQ(main_menu(app.console), Activity::kConsultation);
   ConsoleModel m = app.model();
-  EXPECT_EQ(m.text_at(1, 1, 2), "\x81\xA6");
-  EXPECT_EQ(m.text_at(1, 63, 2), "\x81\xA6");
-  EXPECT_EQ(m.text_at(23, 63, 2), "\x81\xA6");
-  EXPECT_EQ(m.text_at(12, 63, 2), "\x86\xA5");
+  EXPECT_EQ(m.text_at(1, 1, 2), kFrameCorner);
+  EXPECT_EQ(m.text_at(1, 63, 2), kFrameCorner);
+  EXPECT_EQ(m.text_at(23, 63, 2), kFrameCorner);
+  EXPECT_EQ(m.text_at(12, 63, 2), kFrameSide);
   EXPECT_EQ(m.text_at(1, 10, 39), word(Word::series_title));
-  EXPECT_EQ(m.text_at(1, 49, 2), "\x86\xA3");  // the edge goes on after the title
-  EXPECT_EQ(m.text_at(3, 11, 2), "\x81\xA6");
-  EXPECT_EQ(m.text_at(5, 49, 2), "\x81\xA6");
+  EXPECT_EQ(m.text_at(1, 49, 2), kFrameEdge);  // the edge goes on after the title
+  EXPECT_EQ(m.text_at(3, 11, 2), kFrameCorner);
+  EXPECT_EQ(m.text_at(5, 49, 2), kFrameCorner);
   EXPECT_EQ(m.text_at(4, 14, 33), word(Word::program_name));
   struct Row {
     int row;

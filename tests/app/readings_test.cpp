@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/vocabulary.h"
+#include "console/screen/target_console.h"
 #include "console/terminal/program_exit.h"
 #include "embedded/page_c1.h"
 #include "embedded/page_c2.h"
@@ -15,6 +16,7 @@
 #include "embedded/page_e1.h"
 #include "support/console_model.h"
 #include "support/recording_output.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
@@ -26,9 +28,9 @@ using testing::screen_is;
 using testing::sjis;
 using enum Word;
 
-const std::string kCorner = "\x81\xA6";
-const std::string kEdge = "\x86\xA3";
-const std::string kSide = "\x86\xA5";
+const std::string kCorner(testing::kFrameCorner);
+const std::string kEdge(testing::kFrameEdge);
+const std::string kSide(testing::kFrameSide);
 
 std::string word(Word w) {
   return std::string(text(w));
@@ -37,8 +39,7 @@ std::string word(Word w) {
 int columns_of(std::string_view sjis_text) {
   int columns = 0;
   for (std::size_t i = 0; i < sjis_text.size(); ++i, ++columns) {
-    const auto byte = static_cast<unsigned char>(sjis_text[i]);
-    if ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) ++i, ++columns;
+    if (is_lead_byte(static_cast<unsigned char>(sjis_text[i]))) ++i, ++columns;
   }
   return columns;
 }

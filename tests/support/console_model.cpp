@@ -5,19 +5,13 @@
 #include <map>
 #include <stdexcept>
 
+#include "console/screen/target_console.h"
+
 namespace bpconsult::testing {
 
 namespace {
 
 constexpr char kEsc = '\x1b';
-
-bool is_lead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool is_trail(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
 
 bool in_range(char ch, int low, int high) {
   const auto byte = static_cast<unsigned char>(ch);
@@ -60,11 +54,11 @@ Piece front_piece(std::string_view bytes) {
   const auto first = static_cast<unsigned char>(bytes[0]);
   if (first == kEsc) return escape_piece(bytes);
   if (first < 0x20 || first == 0x7F) return {Piece::Kind::kControl, 1};
-  if (!is_lead(first)) return {Piece::Kind::kCharacter, 1};
+  if (!is_lead_byte(first)) return {Piece::Kind::kCharacter, 1};
   if (bytes.size() < 2) return {Piece::Kind::kIncomplete};
   // A lead byte without its trail byte is a one-cell character of its own, so that the
   // stray byte shows in the row.
-  return {Piece::Kind::kCharacter, is_trail(static_cast<unsigned char>(bytes[1])) ? 2u : 1u};
+  return {Piece::Kind::kCharacter, is_trail_byte(static_cast<unsigned char>(bytes[1])) ? 2u : 1u};
 }
 
 // "5;10" as {5, 10}, field by field: an empty field is 0, and a field of more than five

@@ -24,7 +24,9 @@
 // The model reads the stream in its own way, on purpose unlike the terminal layer's byte-by-
 // byte state machine: it keeps the bytes not yet taken and cuts whole pieces (a character, a
 // control, an escape sequence) off their front, waiting while the front is incomplete. So a
-// fault in the terminal layer's reading is not shared by the model that checks it.
+// fault in the terminal layer's reading is not shared by the model that checks it. Only the
+// facts of the encoding, which byte leads a double-byte character and which may follow it,
+// come from the one place the program takes them from (console/screen/target_console.h).
 #pragma once
 
 #include <gtest/gtest.h>

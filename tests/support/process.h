@@ -1,8 +1,10 @@
-// Runs a program as a process with its real standard streams, for tests.
+// Runs a program as a process with its real standard streams, for tests; finds the programs
+// the tests need on PATH and makes the temporary directories they work in.
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bpconsult::testing {
@@ -27,5 +29,13 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
 
 // The program under test, as built next to the tests.
 std::string program_path();
+
+// The executable of that name in the first directory of PATH that has one, as a shell finds
+// it; "" when there is none.
+std::string find_in_path(std::string_view name);
+
+// A new directory of the test's own under the temporary directory (TMPDIR, or /tmp when it
+// is not set), named prefix followed by six random characters; "" when it cannot be made.
+std::string make_temporary_directory(std::string_view prefix);
 
 }  // namespace bpconsult::testing

@@ -1,6 +1,5 @@
 #include "support/shift_jis_locale.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,23 +10,21 @@
 namespace bpconsult::testing {
 namespace {
 
-constexpr const char* kLocaledef = "/usr/bin/localedef";
-
 class CompiledLocale {
  public:
   CompiledLocale() {
-    if (::access(kLocaledef, X_OK) != 0) {
-      why_ = std::string(kLocaledef) + " is missing";
+    const std::string localedef = find_in_path("localedef");
+    if (localedef.empty()) {
+      why_ = "localedef is not on PATH";
       return;
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "bpconsult-locale-XXXXXX");
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    dir_ = make_temporary_directory("bpconsult-locale");
+    if (dir_.empty()) {
       why_ = "no temporary directory for the locale";
       return;
     }
-    dir_ = pattern;
     // The character map is not ASCII-compatible at 5C and 7E, which localedef warns about.
-    const ProcessResult made = run_process({kLocaledef, "--no-warnings=ascii", "-f", "SHIFT_JIS",
+    const ProcessResult made = run_process({localedef, "--no-warnings=ascii", "-f", "SHIFT_JIS",
                                             "-i", "ja_JP", dir_ + "/" + kShiftJisLocale},
                                            {});
     std::error_code error;
@@ -37,9 +34,13 @@ class CompiledLocale {
              " (are the locale sources of the locales package installed?): " + made.err;
     }
   }
+  // Only the process that made the directory removes it. A death test's child, or any other
+  // forked copy of this process that ends through exit(), runs this destructor as well, and
+  // must leave the directory to the parent that still uses it.
   ~CompiledLocale() {
+    if (dir_.empty() || ::getpid() != maker_) return;
     std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    std::filesystem::remove_all(dir_, ignored);
   }
   CompiledLocale(const CompiledLocale&) = delete;
   CompiledLocale& operator=(const CompiledLocale&) = delete;
@@ -51,6 +52,7 @@ class CompiledLocale {
   }
 
  private:
+  pid_t maker_ = ::getpid();
   std::string dir_;
   std::string why_;
 };

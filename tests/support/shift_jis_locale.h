@@ -1,6 +1,7 @@
 // A Shift-JIS locale for the tests that run a terminal in one: compiled once per test process
-// with localedef into a temporary directory of its own (removed at the end of the process),
-// so that nothing is installed on the machine.
+// with the localedef on PATH into a temporary directory of its own (under TMPDIR; removed at
+// the end of the process that made it, never by a forked child), so that nothing is
+// installed on the machine.
 #pragma once
 
 #include <string>

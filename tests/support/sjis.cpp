@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "console/screen/target_console.h"
+
 namespace bpconsult::testing {
 namespace {
 
@@ -37,14 +39,6 @@ class Iconv {
   iconv_t handle_;
 };
 
-bool is_lead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool is_trail(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
 }  // namespace
 
 std::string sjis(std::string_view utf8_text) {
@@ -60,9 +54,9 @@ std::string utf8(std::string_view sjis_bytes) {
   Iconv converter("UTF-8", "CP932");
   std::string out;
   for (std::size_t i = 0; i < sjis_bytes.size();) {
-    const bool pair = is_lead(static_cast<unsigned char>(sjis_bytes[i])) &&
+    const bool pair = is_lead_byte(static_cast<unsigned char>(sjis_bytes[i])) &&
                       i + 1 < sjis_bytes.size() &&
-                      is_trail(static_cast<unsigned char>(sjis_bytes[i + 1]));
+                      is_trail_byte(static_cast<unsigned char>(sjis_bytes[i + 1]));
     const std::string_view character = sjis_bytes.substr(i, pair ? 2 : 1);
     i += character.size();
     std::string converted;

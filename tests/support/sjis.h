@@ -7,9 +7,11 @@
 
 namespace bpconsult::testing {
 
-// The two frame pieces of the console's own Shift-JIS extension: no code page maps them.
-inline constexpr std::string_view kFrameEdge = "\x86\xA3";  // top and bottom edge
-inline constexpr std::string_view kFrameSide = "\x86\xA5";  // left and right side
+// The frame pieces as bytes: the corner is the code page's ※; the edge and the side are the
+// console's own Shift-JIS extension, which no code page maps.
+inline constexpr std::string_view kFrameCorner = "\x81\xA6";  // ※, each corner
+inline constexpr std::string_view kFrameEdge = "\x86\xA3";    // top and bottom edge
+inline constexpr std::string_view kFrameSide = "\x86\xA5";    // left and right side
 
 // Shift-JIS bytes of a UTF-8 text. Throws std::invalid_argument for text that has no
 // Shift-JIS form.

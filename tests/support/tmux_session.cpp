@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "support/process.h"
 
@@ -28,32 +29,6 @@ int wcwidth(wchar_t c) {
   return width;
 }
 )";
-
-std::string find_in_path(const std::string& name) {
-  const char* path = ::getenv("PATH");
-  std::istringstream directories(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string directory; std::getline(directories, directory, ':');) {
-    const std::string candidate = directory + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
-// Decodes one UTF-8 character at text[*at], advancing *at; 0xFFFD for a malformed one.
-char32_t next_code_point(std::string_view text, std::size_t* at) {
-  const auto byte = static_cast<unsigned char>(text[*at]);
-  int length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
-  if (length == 0 || *at + length > text.size()) {
-    ++*at;
-    return 0xFFFD;
-  }
-  char32_t c = length == 1 ? byte : byte & (0x3F >> (length - 1));
-  for (int i = 1; i < length; ++i) {
-    c = (c << 6) | (static_cast<unsigned char>(text[*at + i]) & 0x3F);
-  }
-  *at += length;
-  return c;
-}
 
 std::vector<int> parse_parameters(std::string_view body) {
   std::vector<int> parameters;
@@ -243,17 +218,36 @@ int terminal_width(char32_t code_point, bool wide_ambiguous) {
   return width;
 }
 
+char32_t next_code_point(std::string_view text, std::size_t* at) {
+  const auto byte = static_cast<unsigned char>(text[*at]);
+  const std::size_t length = byte < 0x80   ? 1
+                             : byte < 0xC2 ? 0  // a continuation byte, or an overlong lead
+                             : byte < 0xE0 ? 2
+                             : byte < 0xF0 ? 3
+                             : byte < 0xF5 ? 4
+                                           : 0;
+  bool well_formed = length != 0 && *at + length <= text.size();
+  char32_t c = !well_formed ? 0 : length == 1 ? byte : byte & (0x3F >> (length - 1));
+  for (std::size_t i = 1; well_formed && i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[*at + i]);
+    well_formed = (next & 0xC0) == 0x80;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (!well_formed) {
+    ++*at;
+    return 0xFFFD;
+  }
+  *at += length;
+  return c;
+}
+
 char32_t first_code_point(std::string_view utf8) {
   std::size_t at = 0;
   return utf8.empty() ? 0xFFFD : next_code_point(utf8, &at);
 }
 
-TmuxSession::TmuxSession() {
-  char pattern[] = "/tmp/bpconsult-tmux-XXXXXX";
-  if (::mkdtemp(pattern) != nullptr) {
-    dir_ = pattern;
-    socket_ = dir_ + "/socket";
-  }
+TmuxSession::TmuxSession() : dir_(make_temporary_directory("bpconsult-tmux")) {
+  if (!dir_.empty()) socket_ = dir_ + "/socket";
 }
 
 TmuxSession::~TmuxSession() {
@@ -357,6 +351,21 @@ std::string TmuxSession::capture_text() const {
 
 void TmuxSession::resize(int columns, int rows) const {
   tmux({"resize-window", "-t", "test", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+void TmuxSession::clear() const {
+  tmux({"send-keys", "-R", "-t", "test", ";", "clear-history", "-t", "test"});
+}
+
+std::string TmuxSession::wait_for_text(std::string_view wanted,
+                                       std::chrono::milliseconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::string shown = capture_text();
+  while (shown.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    shown = capture_text();
+  }
+  return shown;
 }
 
 }  // namespace bpconsult::testing

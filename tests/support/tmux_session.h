@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,10 @@ bool same_screen(const TerminalScreen& expected, const TerminalScreen& shown,
 // double-byte characters of East Asian Width A and the like).
 int terminal_width(char32_t code_point, bool wide_ambiguous);
 
+// Decodes the UTF-8 character at text[*at] and moves *at past it; a byte that starts no
+// character, or a character cut off by the end of the text, gives 0xFFFD and moves one byte.
+// The tests' one UTF-8 decoder.
+char32_t next_code_point(std::string_view text, std::size_t* at);
 // The first code point of a UTF-8 text; 0xFFFD when it is not well formed.
 char32_t first_code_point(std::string_view utf8);
 
@@ -102,8 +107,16 @@ class TmuxSession {
   // trailing blanks dropped.
   std::string capture_text() const;
 
+  // The pane's text once it holds wanted (looked at every 20 ms), or as it is when the time
+  // is up.
+  std::string wait_for_text(std::string_view wanted,
+                            std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
   // Makes the window columns x rows (resize-window), as when a user drags its edge.
   void resize(int columns, int rows) const;
+  // Blanks the pane and drops its history (send-keys -R, clear-history) without a key reaching
+  // the program, so that whatever the pane shows afterwards was written afterwards.
+  void clear() const;
 
  private:
   std::string tmux(const std::vector<std::string>& arguments) const;

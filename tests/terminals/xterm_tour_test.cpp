@@ -63,8 +63,8 @@ class XtermDriver : public testing::TerminalUnderTest {
 
   // Why the driver cannot run here, or "".
   std::string start() {
-    const std::string node = find_node();
-    if (node.empty()) return "node is not installed";
+    const std::string node = testing::find_in_path("node");
+    if (node.empty()) return "node is not on PATH";
     const std::string dir = BPCONSULT_SOURCE_DIR "/tests/terminals";
     if (::access((dir + "/node_modules/node-pty").c_str(), F_OK) != 0) {
       return "the node packages are not installed: npm ci in tests/terminals";
@@ -142,13 +142,6 @@ class XtermDriver : public testing::TerminalUnderTest {
   std::string name() const override { return "xterm.js, Unicode " + version_ + " widths"; }
 
  private:
-  static std::string find_node() {
-    for (const char* candidate : {"/usr/bin/node", "/usr/local/bin/node"}) {
-      if (::access(candidate, X_OK) == 0) return candidate;
-    }
-    return "";
-  }
-
   void send_line(const std::string& line) {
     const std::string bytes = line + "\n";
     (void)!::write(to_, bytes.data(), bytes.size());

@@ -208,12 +208,18 @@ TEST_P(ProgramTmuxTest, JapaneseTypedIntoAnAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, ProgramTmuxTest, ::testing::Values(false, true), width_name);
 
+// The first and the last row of the usage guide, which types its rows slowly for seconds.
+constexpr const char* kGuideFirstRow = "1. 入力は，";
+constexpr const char* kGuideLastRow = "をつけて下さい。";
+
 // Every way out of the program other than the exit screen leaves the terminal's modes as
-// they were, and ends with the exit status its way calls for.
+// they were, and ends with the exit status its way calls for. An end while a page is typed
+// comes once the guide's first row is on the screen, and its last row never comes.
 TEST(ProgramTmuxEnd, EveryWayOutRestoresTheTerminal) {
   struct Case {
     const char* name;
     std::vector<Step> steps;
+    bool while_typing;  // b, then the end once the guide has begun
     std::function<void(TmuxRun&)> end;
     std::string code;  // as the shell reports it: 143 for killed by SIGTERM
   };
@@ -225,29 +231,20 @@ TEST(ProgramTmuxEnd, EveryWayOutRestoresTheTerminal) {
     ASSERT_GT(pid, 0);
     ::kill(pid, SIGTERM);
   };
-  const auto while_typing = [](std::function<void(TmuxRun&)> action) {
-    // The usage guide types its lines slowly for seconds; the end comes in the middle.
-    return [action](TmuxRun& run) {
-      run.session().send_text("b");
-      std::this_thread::sleep_for(400ms);
-      action(run);
-    };
-  };
   const Case cases[] = {
-      {"Ctrl+C at the menu", {press('w', "main menu")}, press_key("C-c"), "0"},
-      {"Ctrl+C while a page is typed",
-       {press('w', "main menu")},
-       while_typing(press_key("C-c")),
-       "0"},
+      {"Ctrl+C at the menu", {press('w', "main menu")}, false, press_key("C-c"), "0"},
+      {"Ctrl+C while a page is typed", {press('w', "main menu")}, true, press_key("C-c"), "0"},
       {"Ctrl+D on an empty answer",
        {press('w', "main menu"), press('a', "question 1")},
+       false,
        press_key("C-d"),
        "0"},
       {"SIGTERM at an answer",
        {press('w', "main menu"), press('a', "question 1")},
+       false,
        terminate,
        "143"},
-      {"SIGTERM while a page is typed", {press('w', "main menu")}, while_typing(terminate), "143"},
+      {"SIGTERM while a page is typed", {press('w', "main menu")}, true, terminate, "143"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,12 +252,25 @@ TEST(ProgramTmuxEnd, EveryWayOutRestoresTheTerminal) {
     if (std::string why = run.start(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(run.take({"title screen"}));
     for (const Step& step : c.steps) ASSERT_TRUE(run.take(step));
+    if (c.while_typing) {
+      run.session().send_text("b");
+      const std::string shown = run.session().wait_for_text(kGuideFirstRow);
+      ASSERT_NE(shown.find(kGuideFirstRow), std::string::npos) << "the guide did not begin:\n"
+                                                               << shown;
+    }
     c.end(run);
     const std::optional<TmuxRun::End> end = run.wait_for_end();
     ASSERT_TRUE(end.has_value()) << "the program did not end";
     EXPECT_EQ(end->code, c.code);
     EXPECT_FALSE(end->modes_before.empty());
     EXPECT_EQ(end->modes_after, end->modes_before) << "stty -g before and after the run";
+    if (c.while_typing) {
+      const std::string shown = run.session().capture_text();
+      EXPECT_NE(shown.find(kGuideFirstRow), std::string::npos) << shown;
+      EXPECT_EQ(shown.find(kGuideLastRow), std::string::npos)
+          << "the end came after the guide was typed:\n"
+          << shown;
+    }
   }
 }
 

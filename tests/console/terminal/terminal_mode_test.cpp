@@ -24,9 +24,9 @@ TEST(TerminalMode, RawModeAttributes) {
   if (!pty.open(&why)) GTEST_SKIP() << why;
   termios original{};
   ASSERT_EQ(tcgetattr(pty.slave(), &original), 0);
-  original.c_iflag |= ICRNL | IXON | ISTRIP | BRKINT;
+  original.c_iflag |= ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | BRKINT;
   original.c_oflag |= OPOST | ONLCR;
-  original.c_lflag |= ICANON | ECHO | ECHOE | ISIG | IEXTEN;
+  original.c_lflag |= ICANON | ECHO | ECHOE | ECHONL | ISIG | IEXTEN;
   cfsetospeed(&original, B9600);
 
   termios raw = raw_mode_attributes(original);
@@ -38,11 +38,16 @@ TEST(TerminalMode, RawModeAttributes) {
   const Flag flags[] = {
       {"ICANON", (raw.c_lflag & ICANON) != 0, false},
       {"ECHO", (raw.c_lflag & ECHO) != 0, false},
+      {"ECHONL", (raw.c_lflag & ECHONL) != 0, false},
       {"IEXTEN", (raw.c_lflag & IEXTEN) != 0, false},
       {"ISIG", (raw.c_lflag & ISIG) != 0, true},
+      {"ECHOE kept", (raw.c_lflag & ECHOE) != 0, true},
       {"OPOST", (raw.c_oflag & OPOST) != 0, false},
       {"ICRNL", (raw.c_iflag & ICRNL) != 0, false},
+      {"INLCR", (raw.c_iflag & INLCR) != 0, false},
+      {"IGNCR", (raw.c_iflag & IGNCR) != 0, false},
       {"IXON", (raw.c_iflag & IXON) != 0, false},
+      {"IXOFF", (raw.c_iflag & IXOFF) != 0, false},
       {"ISTRIP", (raw.c_iflag & ISTRIP) != 0, false},
       {"BRKINT kept", (raw.c_iflag & BRKINT) != 0, true},
       {"CS8", (raw.c_cflag & CSIZE) == CS8, true},

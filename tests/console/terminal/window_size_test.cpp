@@ -8,7 +8,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -125,23 +129,55 @@ TEST_F(WindowSizeTest, SmallWindowShowsTheMessageUntilAKey) {
   }
 }
 
-// A window that grows ends the wait without a key.
+// A screen that tells when the message has been handed on: the program waits from then on.
+class SignallingOutput : public RecordingOutput {
+ public:
+  void flush() override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    flushed_ = true;
+    changed_.notify_all();
+  }
+  // Whether a flush came within the time.
+  bool wait_for_flush(std::chrono::seconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, limit, [this] { return flushed_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool flushed_ = false;
+};
+
+// A window that grows to 80x25 while the message is shown ends the wait without a key, and
+// only then: the wait is still on when the window is made larger.
 TEST_F(WindowSizeTest, GrowingWindowEndsTheWait) {
   ShiftJisKeys keys;
-  RecordingOutput output;
+  SignallingOutput output;
   Screen screen(output);
   resize(20, 60);
-  std::thread grower([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    resize(25, 80);
+  std::atomic<bool> grown{false};
+  std::atomic<bool> needed_a_key{false};
+  std::promise<void> returned;
+  std::thread grower([&, ended = returned.get_future()] {
+    if (output.wait_for_flush(std::chrono::seconds(10))) {
+      grown = true;
+      resize(25, 80);
+    }
+    // A wait that goes on regardless is ended with a key, so that the test fails, not hangs.
+    if (ended.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+      needed_a_key = true;
+      pty_.type("x");
+    }
   });
-  const auto start = std::chrono::steady_clock::now();
   await_full_window({.keys_fd = pty_.slave(), .screen_fd = pty_.slave()}, screen, keys);
+  const bool ended_after_growing = grown;
+  returned.set_value();
   grower.join();
-  // Without a SIGWINCH (this process has no controlling terminal here) the size is looked at
-  // again every second.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  EXPECT_NE("", output.bytes());
+  EXPECT_TRUE(ended_after_growing) << "the wait ended before the window grew";
+  EXPECT_FALSE(needed_a_key) << "the wait went on after the window grew";
+  EXPECT_EQ("\x1b[2J\x1b[H\x1b[0m" + std::string(text(ConsoleWord::window_too_small)),
+            output.bytes());
 }
 
 }  // namespace

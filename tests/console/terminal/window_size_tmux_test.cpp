@@ -1,10 +1,9 @@
 // The program started in a tmux window of 60x20 (UTF-8): the message instead of the title,
-// then the title once the window is 80x25, or once a key is pressed, which is dropped.
+// then the title once the window is 80x25, or once a key is pressed, which is dropped. Every
+// check waits for what the screen must come to show, never for a time.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "support/tmux_session.h"
 
@@ -17,7 +16,9 @@ using testing::TmuxSession;
 constexpr const char* kMessage = "キーを押すとこのまま始めます";
 constexpr const char* kTitle = "降圧剤投薬相談";
 constexpr const char* kPrompt = "MENU";
-constexpr const char* kMenu = "慎重に入力";  // the second instruction line
+
+// The usage guide's first row, which the program shows only from the menu.
+constexpr const char* kGuide = "1. 入力は，";
 
 class WindowSizeTmuxTest : public ::testing::Test {
  protected:
@@ -28,19 +29,7 @@ class WindowSizeTmuxTest : public ::testing::Test {
     }
   }
 
-  std::string screen() const { return session_.capture_text(); }
-
-  // The screen once it shows the text, or as it is when the time is up.
-  std::string wait_for(const std::string& wanted,
-                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::string shown = screen();
-    while (shown.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      shown = screen();
-    }
-    return shown;
-  }
+  std::string wait_for(const char* wanted) const { return session_.wait_for_text(wanted); }
 
   TmuxSession session_;
 };
@@ -49,13 +38,17 @@ bool shows(const std::string& screen, const char* text) {
   return screen.find(text) != std::string::npos;
 }
 
+// A change that leaves the window too small shows the message again, on a screen the test
+// has blanked first, and the title comes only once the window holds 80x25.
 TEST_F(WindowSizeTmuxTest, MessageUntilTheWindowGrows) {
   std::string shown = wait_for(kMessage);
   ASSERT_TRUE(shows(shown, kMessage)) << shown;
   EXPECT_FALSE(shows(shown, kTitle)) << shown;
-  session_.resize(70, 22);  // still too small: the message stays
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  shown = screen();
+  session_.clear();
+  shown = session_.capture_text();
+  ASSERT_FALSE(shows(shown, kMessage)) << "the pane was not blanked:\n" << shown;
+  session_.resize(70, 22);  // still too small: the message again, and no title
+  shown = wait_for(kMessage);
   EXPECT_TRUE(shows(shown, kMessage)) << shown;
   EXPECT_FALSE(shows(shown, kTitle)) << shown;
   session_.resize(80, 25);
@@ -64,19 +57,18 @@ TEST_F(WindowSizeTmuxTest, MessageUntilTheWindowGrows) {
   EXPECT_FALSE(shows(shown, kMessage)) << shown;
 }
 
-// The w that dismisses the message does not reach the return prompt; the next w does.
+// The w that dismisses the message does not reach the return prompt. Typed after it, a goes
+// to the prompt, which ignores it, w opens the menu and b the usage guide; had the first w
+// reached the prompt, a would start the consultation instead, and the guide would never come.
 TEST_F(WindowSizeTmuxTest, AKeyGoesOnAndIsDropped) {
   ASSERT_TRUE(shows(wait_for(kMessage), kMessage));
   session_.send_key("w");
-  std::string shown = wait_for(kTitle);
+  std::string shown = wait_for(kPrompt);
   ASSERT_TRUE(shows(shown, kTitle)) << shown;
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  shown = screen();
-  EXPECT_TRUE(shows(shown, kTitle)) << shown;
-  EXPECT_FALSE(shows(shown, kMenu)) << shown;
-  session_.send_key("w");
-  shown = wait_for(kMenu);
-  EXPECT_TRUE(shows(shown, kMenu)) << shown;
+  EXPECT_FALSE(shows(shown, kMessage)) << shown;
+  for (const char* key : {"a", "w", "b"}) session_.send_key(key);
+  shown = wait_for(kGuide);
+  EXPECT_TRUE(shows(shown, kGuide)) << shown;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/readings.h"
 #include "app/screen_routines.h"
 #include "app/vocabulary.h"
+#include "console/control_codes.h"
 
 namespace bpconsult {
 namespace {
@@ -44,7 +45,7 @@ constexpr int kReturnPromptKey = 'w';
 
 void draw_main_menu(Console& console) {
   Screen& screen = console.screen;
-  (void)screen.put_code(kEscape);  // a byte: cannot be refused
+  screen.put_code(kEscape);
   screen.write_term(term(Word::menu_mode_sequence));
   screen.clear();
   screen.set_attributes(Sgr::reset);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/vocabulary.h"
+#include "console/control_codes.h"
 #include "console/program_end.h"
 #include "console/screen/target_console.h"
 #include "embedded/page_c1.h"
@@ -53,7 +54,7 @@ void show_page(Console& console, std::string_view page) {
 // right edge of the screen, and the cursor back in its place.
 void erase_echo(Screen& screen, ScreenPos echo_at) {
   screen.move_to(echo_at.row, echo_at.column);
-  (void)screen.spaces(std::clamp(kConsoleColumns + 1 - echo_at.column, 0, 2));  // never < 0
+  screen.spaces(static_cast<std::size_t>(std::clamp(kConsoleColumns + 1 - echo_at.column, 0, 2)));
   screen.move_to(echo_at.row, echo_at.column);
 }
 
@@ -157,7 +158,7 @@ void draw_exit_screen(Console& console) {
   }
   screen.new_line();
   screen.new_line();
-  (void)screen.put_code(kEscape);  // a byte: cannot be refused
+  screen.put_code(kEscape);
   screen.write_term(term(exit_mode_sequence));
 }
 

@@ -6,8 +6,7 @@
 #include <array>
 #include <clocale>
 
-#include "console/terminal/restore_actions.h"
-#include "console/terminal/stop_actions.h"
+#include "console/terminal/plain_attributes.h"
 #include "console/terminal/terminal_output.h"
 
 namespace bpconsult {
@@ -44,26 +43,9 @@ OutputKind choose_output_kind(bool is_terminal, std::string_view charset) {
   return is_shift_jis_charset(charset) ? OutputKind::kPacedRaw : OutputKind::kConverted;
 }
 
-namespace {
-
-int terminal_fd = -1;
-
-void reset_attributes() noexcept {
-  constexpr char kReset[] = "\x1b[0m";
-  (void)write_all(terminal_fd, std::string_view(kReset, sizeof kReset - 1));
-}
-
-}  // namespace
-
 std::unique_ptr<OutputDevice> make_output_device(int fd) {
   const bool terminal = ::isatty(fd) == 1;
-  // The screens set colours, underline and blink; however the program ends, a terminal is
-  // handed back in plain colours, and so is it while the program is stopped.
-  if (terminal) {
-    terminal_fd = fd;
-    push_restore_action(reset_attributes);
-    push_stop_action({reset_attributes, nullptr});
-  }
+  if (terminal) hand_back_plain_attributes(fd);
   switch (choose_output_kind(terminal, terminal ? locale_charset() : std::string())) {
     case OutputKind::kRaw:
       return std::make_unique<FdOutput>(fd, std::chrono::microseconds::zero());

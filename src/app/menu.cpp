@@ -62,14 +62,16 @@ void draw_main_menu(Console& console) {
 
 }  // namespace
 
-void start_up(Console& console) {
+int start_up(Console& console) {
   console.screen.clear();
   title_screen(console);
   banner_cascade(console, CascadeSide::kLeft);
   banner_cascade(console, CascadeSide::kRight);
   for (;;) {
     return_to_menu_prompt(console);
-    run_activity(console, main_menu(console));
+    if (const std::optional<int> exit_code = run_activity(console, main_menu(console))) {
+      return *exit_code;
+    }
   }
 }
 
@@ -112,26 +114,27 @@ Activity main_menu(Console& console) {
   }
 }
 
-void run_activity(Console& console, Activity activity) {
+std::optional<int> run_activity(Console& console, Activity activity) {
   switch (activity) {
     case Activity::kConsultation:
       run_consultation(console);
-      return;
+      return std::nullopt;
     case Activity::kUsageGuide:
       usage_guide(console);
-      return;
+      return std::nullopt;
     case Activity::kOverviewReading:
       overview_reading(console);
-      return;
+      return std::nullopt;
     case Activity::kSideEffectReading:
       side_effect_reading(console);
-      return;
+      return std::nullopt;
     case Activity::kImpressionsReading:
       impressions_reading(console);
-      return;
+      return std::nullopt;
     case Activity::kExitScreen:
-      exit_screen(console);
+      return exit_screen(console);
   }
+  return std::nullopt;
 }
 
 }  // namespace bpconsult

@@ -6,7 +6,6 @@
 
 #include "app/vocabulary.h"
 #include "console/control_codes.h"
-#include "console/program_end.h"
 #include "console/screen/target_console.h"
 #include "embedded/page_c1.h"
 #include "embedded/page_c2.h"
@@ -142,7 +141,7 @@ void impressions_reading(Console& console) {
   show_page(console, embedded::page_e1);
 }
 
-void draw_exit_screen(Console& console) {
+int exit_screen(Console& console) {
   Screen& screen = console.screen;
   sound_bell(screen);
   screen.clear();
@@ -160,11 +159,7 @@ void draw_exit_screen(Console& console) {
   screen.new_line();
   screen.put_code(kEscape);
   screen.write_term(term(exit_mode_sequence));
-}
-
-void exit_screen(Console& console) {
-  draw_exit_screen(console);
-  end_program(0);
+  return 0;  // the program's normal end
 }
 
 void wait_for_return(Console& console, ScreenPos echo_at) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -57,7 +58,6 @@ std::string_view os_error_message(int errno_value) {
       return text(ConsoleWord::os_error_1006);
     case EIO:
       return text(ConsoleWord::os_error_1007);
-    case 0:  // a short write
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
@@ -67,16 +67,17 @@ std::string_view os_error_message(int errno_value) {
   }
 }
 
-int run_program(const std::function<void()>& body) {
-  ProgramEnd end;
+int run_program(const std::function<int()>& body) {
+  int exit_code = 0;
+  std::optional<int> os_error;
   try {
-    body();
-  } catch (const ProgramEnd& thrown) {
-    end = thrown;
+    exit_code = body();
+  } catch (const ProgramEnd& end) {
+    os_error = end.os_error;
   }
   run_restore_actions();
-  if (!end.os_error) return end.exit_code;
-  report_os_error(*end.os_error);
+  if (!os_error) return exit_code;
+  report_os_error(*os_error);
   return kExitCodeOnError;
 }
 

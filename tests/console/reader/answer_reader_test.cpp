@@ -258,12 +258,14 @@ TEST(AnswerReader, EndOfInput) {
   EXPECT_EXIT(std::exit(run_program([] {
                 Harness h({"up"});
                 h.reader.read_answer();
+                return 3;  // not reached
               })),
               ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(std::exit(run_program([] {
                 Harness h({"up. "});
                 h.reader.read_answer();
                 h.reader.read_key();
+                return 3;  // not reached
               })),
               ::testing::ExitedWithCode(0), "");
 }

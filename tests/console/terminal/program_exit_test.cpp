@@ -17,7 +17,7 @@ namespace {
 
 // Registers an undo that marks standard error, then runs body through run_program and exits
 // with what it returns.
-[[noreturn]] void run_marked(const std::function<void()>& body) {
+[[noreturn]] void run_marked(const std::function<int()>& body) {
   push_restore_action([]() noexcept { (void)write(STDERR_FILENO, "<restored>", 10); });
   std::exit(run_program(body));
 }
@@ -27,17 +27,17 @@ namespace {
 TEST(ProgramExit, EveryEndRestoresThenReports) {
   struct Case {
     const char* name;
-    std::function<void()> body;
+    std::function<int()> body;
     int exit_code;
     std::string err;
   };
   const Case cases[] = {
-      {"the body returns", [] {}, 0, "<restored>"},
-      {"end of input", [] { end_program(0); }, 0, "<restored>"},
-      {"a normal end with its own code", [] { end_program(3); }, 3, "<restored>"},
-      {"a read error", [] { fail_with_os_error(EIO); }, kExitCodeOnError,
+      {"the body returns 0", [] { return 0; }, 0, "<restored>"},
+      {"the body returns its own code", [] { return 3; }, 3, "<restored>"},
+      {"end of input", []() -> int { end_of_input(); }, 0, "<restored>"},
+      {"a read error", []() -> int { fail_with_os_error(EIO); }, kExitCodeOnError,
        "<restored>" + std::string(os_error_message(EIO)) + "\r\n"},
-      {"a short write", [] { fail_with_os_error(0); }, kExitCodeOnError,
+      {"a full disk", []() -> int { fail_with_os_error(ENOSPC); }, kExitCodeOnError,
        "<restored>" + std::string(os_error_message(ENOSPC)) + "\r\n"},
   };
   for (const Case& c : cases) {

@@ -127,7 +127,7 @@ TEST(StreamInput, EndOfInputEndsTheProgram) {
                   AnswerReader reader(input, screen);
                   reader.read_answer();
                   reader.read_key();
-                  std::_Exit(3);  // not reached
+                  return 3;  // not reached
                 })),
                 ::testing::ExitedWithCode(0), "");
   }
@@ -140,12 +140,14 @@ TEST(StreamInput, ReadErrorEndsTheProgram) {
                 int fd = ::open("/", O_RDONLY | O_DIRECTORY);
                 StreamInput input(fd);
                 (void)input.read_line();
+                return 3;  // not reached
               })),
               ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
   EXPECT_EXIT(std::exit(run_program([] {
                 int fd = ::open("/", O_RDONLY | O_DIRECTORY);
                 StreamInput input(fd);
                 (void)input.read_key();
+                return 3;  // not reached
               })),
               ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
 }

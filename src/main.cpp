@@ -12,6 +12,8 @@
 #include "app/command_line.h"
 #include "app/console_access.h"
 #include "app/menu.h"
+#include "console/locale/cp932_conversion.h"
+#include "console/locale/user_locale.h"
 #include "console/program_end.h"
 #include "console/reader/answer_reader.h"
 #include "console/screen/output_device.h"
@@ -62,10 +64,9 @@ int run() {
 }
 
 // Answers --help, --version or a usage error: its text to its stream; returns the exit code.
-int answer_command(const bpconsult::CommandLine& command) {
+int answer_command(const bpconsult::CommandLine& command, const bpconsult::UserLocale& locale) {
   using namespace bpconsult;
-  const CommandLineAnswer answer =
-      answer_command_line(command, is_shift_jis_charset(locale_charset()));
+  const CommandLineAnswer answer = answer_command_line(command, locale);
   const int fd = answer.to_standard_error ? STDERR_FILENO : STDOUT_FILENO;
   // A failed write is reported as a failed screen write is.
   if (const int error = write_all(fd, answer.text); error != 0) fail_with_os_error(error);
@@ -77,8 +78,16 @@ int answer_command(const bpconsult::CommandLine& command) {
 int main(int argc, char** argv) {
   using namespace bpconsult;
   const CommandLine command = parse_command_line(argc, argv);
+  // In a locale that is not Shift-JIS every text the user reads or types is converted;
+  // without the conversion none would come out right, so the program says so and ends
+  // before it touches the terminal.
+  const UserLocale locale = user_locale();
+  if (!locale.shift_jis && !cp932_conversion_available()) {
+    (void)write_all(STDERR_FILENO, kNoCp932ConversionMessage);
+    return kExitCodeOnError;
+  }
   if (command.action != CommandLineAction::kRun) {
-    return run_program([&] { return answer_command(command); });
+    return run_program([&] { return answer_command(command, locale); });
   }
   // The break mark belongs on the terminal, even when standard output is redirected.
   const int screen_fd = ::isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : STDIN_FILENO;

@@ -13,6 +13,7 @@
 #include "console/terminal/program_exit.h"
 #include "support/process.h"
 #include "support/recording_output.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
@@ -156,10 +157,11 @@ TEST(StreamInput, ReadErrorEndsTheProgram) {
 TEST(StreamInput, ProgramOnAnUnreadableInput) {
   testing::ProcessOptions options;
   options.stdin_path = "/";
-  testing::ProcessResult result = testing::run_process({testing::program_path()}, options);
+  testing::ProcessResult result =
+      testing::run_process({"/usr/bin/env", "LC_ALL=C.UTF-8", testing::program_path()}, options);
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.exit_code, kExitCodeOnError);
-  EXPECT_EQ(result.err, std::string(os_error_message(EISDIR)) + "\r\n");
+  EXPECT_EQ(result.err, testing::utf8(os_error_message(EISDIR)) + "\r\n");
 }
 
 }  // namespace

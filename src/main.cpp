@@ -58,8 +58,8 @@ int run() {
   Console console{screen, reader};
   const int exit_code = start_up(console);
   // The last screen goes out before the run ends, and a terminal that refuses it ends the
-  // run with that error instead.
-  output->flush();
+  // run with that error instead. (At the end of the input the reader does the same.)
+  output->finish();
   return exit_code;
 }
 

@@ -69,7 +69,7 @@ Term AnswerReader::read_answer() {
 }
 
 void AnswerReader::end_run() {
-  screen_.device().flush();
+  screen_.device().finish();
   end_of_input();
 }
 

@@ -37,7 +37,8 @@ class AnswerReader {
   [[nodiscard]] std::optional<Term> try_read_answer();
 
  private:
-  // The input has ended: the screen is handed on complete, then the run ends.
+  // The input has ended: the last screen is handed on (OutputDevice::finish), then the run
+  // ends.
   [[noreturn]] void end_run();
 
   LineBuffer buffer_;

@@ -32,14 +32,12 @@ class TextAttr {
 
   // No number: the reset as ESC [m.
   constexpr TextAttr() = default;
-  template <class... Codes>
-  requires(sizeof...(Codes) >= 1 && sizeof...(Codes) <= kMaxCodes &&
-           (std::same_as<Codes, Sgr> &&
-            ...)) constexpr TextAttr(Codes... codes)  // NOLINT: named numbers
+  template <std::same_as<Sgr>... Codes>
+  constexpr TextAttr(Codes... codes)  // NOLINT: named numbers
+      requires(sizeof...(Codes) <= kMaxCodes)
       : codes_{static_cast<int>(codes)...}, count_(sizeof...(Codes)) {}
-  template <class... Codes>
-  requires(sizeof...(Codes) >= 1 && sizeof...(Codes) <= kMaxCodes &&
-           (std::same_as<Codes, int> && ...)) constexpr explicit TextAttr(Codes... codes)
+  template <std::same_as<int>... Codes>
+  constexpr explicit TextAttr(Codes... codes) requires(sizeof...(Codes) <= kMaxCodes)
       : codes_{codes...}, count_(sizeof...(Codes)) {}
 
   constexpr std::span<const int> codes() const { return {codes_.data(), count_}; }

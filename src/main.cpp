@@ -1,18 +1,19 @@
 // The program entry: answers --help, --version or a usage error before anything touches the
 // terminal; otherwise sets up the console services for the standard streams as they are
-// (terminal or redirected) and runs the program from its title screen. However the run ends
-// (the exit screen, the end of input, an input or output error), run_program restores the
-// terminal, writes an error's message and gives the exit code; a signal ends it in its
-// handler (signals.h).
+// (terminal or redirected) and runs the program from its title screen. The exit screen and
+// the answers return their exit code; the end of input and an input or output error throw
+// ProgramEnd. Either way run_program restores the terminal, writes an error's message and
+// gives the exit code; a signal ends the run in its handler (signals.h).
 #include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 #include "app/command_line.h"
 #include "app/console_access.h"
 #include "app/menu.h"
+#include "console/locale/cp932_conversion.h"
+#include "console/locale/user_locale.h"
 #include "console/program_end.h"
 #include "console/reader/answer_reader.h"
 #include "console/screen/output_device.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-void run() {
+int run() {
   using namespace bpconsult;
   std::unique_ptr<OutputDevice> output = make_output_device(STDOUT_FILENO);
 
@@ -55,28 +56,21 @@ void run() {
 
   AnswerReader reader(*input, screen);
   Console console{screen, reader};
-  std::optional<ProgramEnd> end;
-  try {
-    start_up(console);
-  } catch (const ProgramEnd& thrown) {
-    end = thrown;
-  }
-  // However the run ends, the last screen goes out first, and a terminal that refuses it ends
-  // the run with that error instead. (Outside the handler: in the page a write may suspend
-  // the program, which it cannot do inside a catch block.)
-  output->flush();
-  if (end) throw ProgramEnd{end->exit_code, end->os_error};
+  const int exit_code = start_up(console);
+  // The last screen goes out before the run ends, and a terminal that refuses it ends the
+  // run with that error instead. (At the end of the input the reader does the same.)
+  output->finish();
+  return exit_code;
 }
 
-// Answers --help, --version or a usage error: its text to its stream, and the exit code.
-void answer_command(const bpconsult::CommandLine& command) {
+// Answers --help, --version or a usage error: its text to its stream; returns the exit code.
+int answer_command(const bpconsult::CommandLine& command, const bpconsult::UserLocale& locale) {
   using namespace bpconsult;
-  const CommandLineAnswer answer =
-      answer_command_line(command, is_shift_jis_charset(locale_charset()));
+  const CommandLineAnswer answer = answer_command_line(command, locale);
   const int fd = answer.to_standard_error ? STDERR_FILENO : STDOUT_FILENO;
   // A failed write is reported as a failed screen write is.
   if (const int error = write_all(fd, answer.text); error != 0) fail_with_os_error(error);
-  end_program(answer.exit_code);
+  return answer.exit_code;
 }
 
 }  // namespace
@@ -84,8 +78,16 @@ void answer_command(const bpconsult::CommandLine& command) {
 int main(int argc, char** argv) {
   using namespace bpconsult;
   const CommandLine command = parse_command_line(argc, argv);
+  // In a locale that is not Shift-JIS every text the user reads or types is converted;
+  // without the conversion none would come out right, so the program says so and ends
+  // before it touches the terminal.
+  const UserLocale locale = user_locale();
+  if (!locale.shift_jis && !cp932_conversion_available()) {
+    (void)write_all(STDERR_FILENO, kNoCp932ConversionMessage);
+    return kExitCodeOnError;
+  }
   if (command.action != CommandLineAction::kRun) {
-    return run_program([&] { answer_command(command); });
+    return run_program([&] { return answer_command(command, locale); });
   }
   // The break mark belongs on the terminal, even when standard output is redirected.
   const int screen_fd = ::isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : STDIN_FILENO;

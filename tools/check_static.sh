@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The static checks, as CI runs them: clang-format over every C++ file (no change may be
-# needed), then clang-tidy with .clang-tidy over src/ through the compile commands of the
-# static-checks preset. Exits non-zero on any finding of either.
+# needed), the layering of src/ (tools/include_graph.py), then clang-tidy with .clang-tidy
+# over src/ through the compile commands of the static-checks preset. Exits non-zero on any
+# finding of any of them.
 # Usage: tools/check_static.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,6 +14,16 @@ if clang-format --dry-run --Werror "${cxx_files[@]}"; then
   echo "clang-format: ${#cxx_files[@]} files as formatted"
 else
   echo "clang-format: the files above need clang-format -i"
+  status=1
+fi
+
+# The include graph: only its problems are shown (the whole graph with
+# tools/include_graph.py).
+if graph="$(python3 tools/include_graph.py src)"; then
+  echo "include graph: no cycle, no arrow back up, no application on the terminal layer"
+else
+  grep -E '^problem' <<<"$graph" || printf '%s\n' "$graph"
+  echo "include graph: the problems above"
   status=1
 fi
 

@@ -10,6 +10,8 @@ Printed: every folder with the folders it includes, then every unit with the uni
 includes. The run fails (exit status 1) when
   - units or folders include each other in a cycle;
   - a console folder includes the application (console never calls the application);
+  - the application includes console/terminal (the devices and the exit path are set up by
+    main alone; what the application needs of the locale is in console/locale);
   - an arrow runs back up between the console folders, from a folder to one above it in
     CONSOLE_LAYERS, unless it is listed in ALLOWED_UPWARD with its reason.
 
@@ -25,6 +27,7 @@ CONSOLE_LAYERS = [
     "console/words",  # the console's own texts
     "console/term",  # terms, their operators and their text form
     "console/screen",  # the output primitives and the output device they write to
+    "console/locale",  # the user's locale, and the conversions of code page 932 for it
     "console/reader",  # the answer reader and the input device it reads from
     "console/terminal",  # the devices of a real terminal or stream, and the exit path
 ]
@@ -117,6 +120,9 @@ def problems(units, folders):
         for target in sorted(targets):
             if source.startswith("console") and target == "app":
                 found.append(f"console includes the application: {source} -> {target}")
+            if source == "app" and (target == "console/terminal" or
+                                    target.startswith("console/terminal/")):
+                found.append(f"the application includes the terminal layer: {source} -> {target}")
             low, high = layer(source), layer(target)
             if low is not None and high is not None and high > low:
                 if (source, target) not in ALLOWED_UPWARD:

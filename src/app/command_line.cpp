@@ -2,8 +2,9 @@
 
 #include "app/vocabulary.h"
 #include "bpconsult_version.h"
-#include "console/terminal/encoding.h"
+#include "console/locale/cp932_conversion.h"
 #include "embedded/text_usage.h"
+#include "embedded/text_usage_en.h"
 
 namespace bpconsult {
 
@@ -23,21 +24,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   return command;
 }
 
-std::string_view usage_text() {
-  return embedded::text_usage;
+std::string_view usage_text(Language language) {
+  return language == Language::kJapanese ? embedded::text_usage : embedded::text_usage_en;
 }
 
 std::string version_text() {
   return BPCONSULT_PROGRAM_NAME " " BPCONSULT_VERSION "\n";
-}
-
-std::string text_for_locale(std::string_view sjis, bool shift_jis_locale) {
-  if (shift_jis_locale) return std::string(sjis);
-  std::string utf8;
-  Cp932ToUtf8 converter;
-  converter.convert(sjis, utf8);
-  converter.finish(utf8);
-  return utf8;
 }
 
 std::string usage_error_text(std::string_view argument, bool shift_jis_locale) {
@@ -53,14 +45,14 @@ std::string usage_error_text(std::string_view argument, bool shift_jis_locale) {
   return message;
 }
 
-CommandLineAnswer answer_command_line(const CommandLine& command, bool shift_jis_locale) {
+CommandLineAnswer answer_command_line(const CommandLine& command, const UserLocale& locale) {
   switch (command.action) {
     case CommandLineAction::kHelp:
-      return {text_for_locale(usage_text(), shift_jis_locale), false, 0};
+      return {text_for_locale(usage_text(locale.language), locale.shift_jis), false, 0};
     case CommandLineAction::kVersion:
       return {version_text(), false, 0};
     case CommandLineAction::kUsageError:
-      return {usage_error_text(command.bad_argument, shift_jis_locale), true,
+      return {usage_error_text(command.bad_argument, locale.shift_jis), true,
               kExitCodeOnUsageError};
     case CommandLineAction::kRun:
       break;

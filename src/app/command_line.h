@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/locale/user_locale.h"
+
 namespace bpconsult {
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kUsageError };
@@ -21,8 +23,8 @@ inline constexpr int kExitCodeOnUsageError = 2;
 // error; otherwise the first of --help and --version decides.
 CommandLine parse_command_line(int argc, const char* const* argv);
 
-// The usage text, as Shift-JIS.
-std::string_view usage_text();
+// The usage text in the language, as Shift-JIS.
+std::string_view usage_text(Language language);
 // The program's name and version, one line.
 std::string version_text();
 // The two lines of a usage error: the message naming the argument, and where the usage text
@@ -30,16 +32,13 @@ std::string version_text();
 // already), except control characters, which become '?' so that none reaches a terminal live.
 std::string usage_error_text(std::string_view argument, bool shift_jis_locale);
 
-// Shift-JIS text for the locale: as it is in a Shift-JIS locale, otherwise converted to UTF-8,
-// as the screens are for a terminal.
-std::string text_for_locale(std::string_view sjis, bool shift_jis_locale);
-
 // What a command line whose action is not kRun prints, on which stream, and the exit code.
 struct CommandLineAnswer {
   std::string text;
   bool to_standard_error = false;
   int exit_code = 0;
 };
-CommandLineAnswer answer_command_line(const CommandLine& command, bool shift_jis_locale);
+// Its texts are in the locale's character set; the usage text also in its language.
+CommandLineAnswer answer_command_line(const CommandLine& command, const UserLocale& locale);
 
 }  // namespace bpconsult

@@ -11,8 +11,7 @@ struct Console {
   AnswerReader& reader;
 };
 
-// The key codes that the application waits for.
+// The key code of Return, which the application waits for.
 inline constexpr int kReturnKey = 13;
-inline constexpr int kEscape = 27;
 
 }  // namespace bpconsult

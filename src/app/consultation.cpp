@@ -96,7 +96,7 @@ Value read_checked_answer(Console& console, const Question& question) {
 void list_valid_answers(Console& console, const Question& question) {
   Screen& screen = console.screen;
   for (const AnswerRow& row : answer_rows(question.attribute)) {
-    (void)screen.spaces(4);  // a count of 0 or more: cannot be refused
+    screen.spaces(4);
     screen.write_term(pair_term(term(row.description), row.answer.to_term()));
     screen.write_term(term(Word::valid_answer_suffix));
     screen.new_line();

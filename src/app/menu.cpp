@@ -7,6 +7,7 @@
 #include "app/readings.h"
 #include "app/screen_routines.h"
 #include "app/vocabulary.h"
+#include "console/control_codes.h"
 
 namespace bpconsult {
 namespace {
@@ -44,7 +45,7 @@ constexpr int kReturnPromptKey = 'w';
 
 void draw_main_menu(Console& console) {
   Screen& screen = console.screen;
-  (void)screen.put_code(kEscape);  // a byte: cannot be refused
+  screen.put_code(kEscape);
   screen.write_term(term(Word::menu_mode_sequence));
   screen.clear();
   screen.set_attributes(Sgr::reset);
@@ -61,14 +62,16 @@ void draw_main_menu(Console& console) {
 
 }  // namespace
 
-void start_up(Console& console) {
+int start_up(Console& console) {
   console.screen.clear();
   title_screen(console);
   banner_cascade(console, CascadeSide::kLeft);
   banner_cascade(console, CascadeSide::kRight);
   for (;;) {
     return_to_menu_prompt(console);
-    run_activity(console, main_menu(console));
+    if (const std::optional<int> exit_code = run_activity(console, main_menu(console))) {
+      return *exit_code;
+    }
   }
 }
 
@@ -111,26 +114,27 @@ Activity main_menu(Console& console) {
   }
 }
 
-void run_activity(Console& console, Activity activity) {
+std::optional<int> run_activity(Console& console, Activity activity) {
   switch (activity) {
     case Activity::kConsultation:
       run_consultation(console);
-      return;
+      return std::nullopt;
     case Activity::kUsageGuide:
       usage_guide(console);
-      return;
+      return std::nullopt;
     case Activity::kOverviewReading:
       overview_reading(console);
-      return;
+      return std::nullopt;
     case Activity::kSideEffectReading:
       side_effect_reading(console);
-      return;
+      return std::nullopt;
     case Activity::kImpressionsReading:
       impressions_reading(console);
-      return;
+      return std::nullopt;
     case Activity::kExitScreen:
-      exit_screen(console);
+      return exit_screen(console);
   }
+  return std::nullopt;
 }
 
 }  // namespace bpconsult

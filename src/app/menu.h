@@ -1,6 +1,8 @@
 // Start-up, the title screen, the return prompt and the main menu.
 #pragma once
 
+#include <optional>
+
 #include "app/console_access.h"
 
 namespace bpconsult {
@@ -18,9 +20,10 @@ enum class Activity {
 enum class CascadeSide { kLeft, kRight };
 
 // Clears the screen, draws the title and the two cascades, then runs the program as one loop:
-// return prompt, menu, activity, return prompt, ... It ends only through the exit screen (or
-// a break, the end of input, or an error of the console), never by returning.
-[[noreturn]] void start_up(Console& console);
+// return prompt, menu, activity, return prompt, ... until the exit screen, and returns the
+// program's exit code. A break, the end of input and an error of the console end the run
+// elsewhere (console/program_end.h, signals.h).
+[[nodiscard]] int start_up(Console& console);
 
 void title_screen(Console& console);
 void banner_cascade(Console& console, CascadeSide side);
@@ -29,7 +32,8 @@ void return_to_menu_prompt(Console& console);
 // Draws the menu and reads keys until one names an activity; a wrong key rings and the whole
 // menu is drawn again.
 [[nodiscard]] Activity main_menu(Console& console);
-// Runs one activity to its end. The exit screen does not return.
-void run_activity(Console& console, Activity activity);
+// Runs one activity to its end. Returns the exit code when the activity ends the program
+// (the exit screen), nothing when the return prompt follows.
+[[nodiscard]] std::optional<int> run_activity(Console& console, Activity activity);
 
 }  // namespace bpconsult

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/vocabulary.h"
-#include "console/program_end.h"
+#include "console/control_codes.h"
 #include "console/screen/target_console.h"
 #include "embedded/page_c1.h"
 #include "embedded/page_c2.h"
@@ -53,7 +53,7 @@ void show_page(Console& console, std::string_view page) {
 // right edge of the screen, and the cursor back in its place.
 void erase_echo(Screen& screen, ScreenPos echo_at) {
   screen.move_to(echo_at.row, echo_at.column);
-  (void)screen.spaces(std::clamp(kConsoleColumns + 1 - echo_at.column, 0, 2));  // never < 0
+  screen.spaces(static_cast<std::size_t>(std::clamp(kConsoleColumns + 1 - echo_at.column, 0, 2)));
   screen.move_to(echo_at.row, echo_at.column);
 }
 
@@ -141,7 +141,7 @@ void impressions_reading(Console& console) {
   show_page(console, embedded::page_e1);
 }
 
-void draw_exit_screen(Console& console) {
+int exit_screen(Console& console) {
   Screen& screen = console.screen;
   sound_bell(screen);
   screen.clear();
@@ -157,13 +157,9 @@ void draw_exit_screen(Console& console) {
   }
   screen.new_line();
   screen.new_line();
-  (void)screen.put_code(kEscape);  // a byte: cannot be refused
+  screen.put_code(kEscape);
   screen.write_term(term(exit_mode_sequence));
-}
-
-void exit_screen(Console& console) {
-  draw_exit_screen(console);
-  end_program(0);
+  return 0;  // the program's normal end
 }
 
 void wait_for_return(Console& console, ScreenPos echo_at) {

@@ -11,11 +11,9 @@ void usage_guide(Console& console);
 void overview_reading(Console& console);
 void side_effect_reading(Console& console);
 void impressions_reading(Console& console);
-// Shows the treatment memo and the afterword and ends the program with exit code 0.
-[[noreturn]] void exit_screen(Console& console);
-// All of the exit screen but the end: the memo, the afterword, the two line ends and the
-// exit control word.
-void draw_exit_screen(Console& console);
+// Shows the treatment memo, the afterword, two line ends and the exit control word, and
+// returns the exit code the program ends with: 0.
+[[nodiscard]] int exit_screen(Console& console);
 // Waits at a page end until Return is pressed. Any other key rings the bell and is wiped
 // from the screen: its echo lands at echo_at, the column right after the page's prompt.
 void wait_for_return(Console& console, ScreenPos echo_at);

@@ -4,22 +4,20 @@
 
 namespace bpconsult {
 
-// The codes written here are bytes and frame pieces, all within 0 to 0xFFFF, so put_code
-// cannot refuse them.
 namespace {
 
 void draw_pieces(Screen& screen, const TextAttr& attr, ScreenPos pos, FrameSize size) {
   const int inner_height = size.height - 2;
   const int inner_width = size.width - 2;
   auto edge_row = [&] {
-    (void)screen.put_code(kFrameCorner);
-    for (int i = 0; i < inner_width; ++i) (void)screen.put_code(kFrameHorizontal);
-    (void)screen.put_code(kFrameCorner);
+    screen.put_code(kFrameCorner);
+    for (int i = 0; i < inner_width; ++i) screen.put_code(kFrameHorizontal);
+    screen.put_code(kFrameCorner);
   };
   // A side piece, then down a row and back under it.
   auto side_column = [&] {
     for (int i = 0; i < inner_height; ++i) {
-      (void)screen.put_code(kFrameVertical);
+      screen.put_code(kFrameVertical);
       screen.move_down(1);
       screen.move_left(2);
     }
@@ -38,7 +36,7 @@ void draw_pieces(Screen& screen, const TextAttr& attr, ScreenPos pos, FrameSize 
 }  // namespace
 
 void sound_bell(Screen& screen) {
-  (void)screen.put_code(7);
+  screen.put_code(7);
 }
 
 void show_text_at(Screen& screen, const TextAttr& attr, ScreenPos pos, std::string_view text) {
@@ -56,11 +54,11 @@ void type_text_at(Screen& screen, const TextAttr& attr, ScreenPos pos, std::stri
   // double-byte character whose halves arrive in different pairs.
   std::size_t i = 0;
   for (; i + 1 < bytes.size(); i += 2) {
-    (void)screen.put_code(bytes[i]);
-    (void)screen.put_code(bytes[i + 1]);
+    screen.put_code(bytes[i]);
+    screen.put_code(bytes[i + 1]);
     pause_steps(screen, kTypingPauseSteps);
   }
-  if (i < bytes.size()) (void)screen.put_code(bytes[i]);
+  if (i < bytes.size()) screen.put_code(bytes[i]);
 }
 
 void pause_steps(Screen& screen, int steps) {

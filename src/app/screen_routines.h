@@ -1,6 +1,7 @@
 // The small output routines from which every screen of the application is built.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "console/screen/screen.h"
@@ -43,9 +44,9 @@ inline constexpr TextAttr kUnderlinedWhite{Sgr::underline, Sgr::white};
 inline constexpr int kTypingPauseSteps = 800;
 
 // The frame pieces, each a double-byte character two columns wide.
-inline constexpr int kFrameCorner = 0x81A6;      // "※"
-inline constexpr int kFrameHorizontal = 0x86A3;  // top and bottom edge
-inline constexpr int kFrameVertical = 0x86A5;    // side edge
+inline constexpr std::uint16_t kFrameCorner = 0x81A6;      // "※"
+inline constexpr std::uint16_t kFrameHorizontal = 0x86A3;  // top and bottom edge
+inline constexpr std::uint16_t kFrameVertical = 0x86A5;    // side edge
 
 void sound_bell(Screen& screen);
 // Sets the attribute, moves to pos and writes the text at once.

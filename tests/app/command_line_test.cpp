@@ -5,18 +5,26 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "bpconsult_version.h"
+#include "console/locale/cp932_conversion.h"
 #include "support/console_model.h"
 #include "support/process.h"
 #include "support/pseudo_terminal.h"
+#include "support/shift_jis_locale.h"
+#include "support/tour.h"
 
 namespace bpconsult {
 namespace {
@@ -55,31 +63,42 @@ TEST(CommandLine, Parse) {
   }
 }
 
-// The usage text: lines that fit the 80 columns, what a patient must be told, and the
-// conversion for each kind of locale (checked against glibc's iconv).
+// The usage text in each language: lines that fit the 80 columns, what a patient must be
+// told, and the conversion for each kind of locale (checked against glibc's iconv).
 TEST(CommandLine, UsageText) {
-  const std::string_view text = usage_text();
-  ASSERT_FALSE(text.empty());
-  EXPECT_EQ(text.back(), '\n');
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    EXPECT_LE(end - start, 80u) << utf8(text.substr(start, end - start));
-    EXPECT_EQ(text.substr(start, end - start).find('\r'), std::string_view::npos);
-    start = end + 1;
+  struct Case {
+    Language language;
+    const char* physician;
+  };
+  const Case cases[] = {{Language::kJapanese, "医師"}, {Language::kEnglish, "physician"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.physician);
+    const std::string_view text = usage_text(c.language);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      EXPECT_LE(end - start, 80u) << utf8(text.substr(start, end - start));
+      EXPECT_EQ(text.substr(start, end - start).find('\r'), std::string_view::npos);
+      start = end + 1;
+    }
+    const std::string shown = utf8(text);
+    for (const char* wanted : {"bpconsult [--help | --version]", "Ctrl+C", "man bpconsult",
+                               c.physician, "up.", "low-medium."}) {
+      EXPECT_NE(shown.find(wanted), std::string::npos) << wanted;
+    }
+    EXPECT_EQ(text_for_locale(text, false), shown);
+    EXPECT_EQ(text_for_locale(text, true), text);
   }
-  const std::string shown = utf8(text);
-  for (const char* wanted : {"bpconsult [--help | --version]", "Ctrl+C", "man bpconsult", "医師",
-                             "up.", "low-medium."}) {
-    EXPECT_NE(shown.find(wanted), std::string::npos) << wanted;
+  // The English text is plain ASCII, readable in any locale, the C locale included.
+  for (char ch : usage_text(Language::kEnglish)) {
+    EXPECT_TRUE(ch == '\n' || (ch >= ' ' && ch <= '~')) << static_cast<int>(ch);
   }
-
-  EXPECT_EQ(text_for_locale(text, false), shown);
-  EXPECT_EQ(text_for_locale(text, true), text);
 }
 
 TEST(CommandLine, VersionText) {
-  EXPECT_EQ(version_text(), "bpconsult 1.0.0\n");
+  EXPECT_EQ(version_text(), std::string("bpconsult ") + BPCONSULT_VERSION + "\n");
 }
 
 // A usage error names the argument as typed, in the locale's character set, with control
@@ -105,44 +124,170 @@ TEST(CommandLine, UsageErrorText) {
   }
 }
 
-// How the process answers, with each standard stream a pipe or a file.
+// A Japanese UTF-8 locale, compiled with localedef into a directory of the test's own (for
+// LOCPATH) and removed with the object; dir() is "" when it cannot be made here, and why()
+// says why.
+class JapaneseUtf8Locale {
+ public:
+  static constexpr const char* kName = "ja_JP.UTF-8";
+
+  JapaneseUtf8Locale() {
+    std::string pattern = std::filesystem::temp_directory_path() / "bpconsult-ja-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      why_ = "no temporary directory for the locale";
+      return;
+    }
+    made_ = pattern;
+    const testing::ProcessResult run = testing::run_process(
+        {"/usr/bin/env", "localedef", "-f", "UTF-8", "-i", "ja_JP", made_ + "/" + kName}, {});
+    std::error_code error;
+    if (std::filesystem::exists(made_ + "/" + kName + "/LC_MESSAGES", error)) {
+      dir_ = made_;
+    } else {
+      why_ = std::string("localedef could not make ") + kName + ": " + run.err;
+    }
+  }
+  ~JapaneseUtf8Locale() {
+    std::error_code ignored;
+    if (!made_.empty()) std::filesystem::remove_all(made_, ignored);
+  }
+  JapaneseUtf8Locale(const JapaneseUtf8Locale&) = delete;
+  JapaneseUtf8Locale& operator=(const JapaneseUtf8Locale&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string made_;
+  std::string dir_;
+  std::string why_;
+};
+
+// Runs the program with the locale variables of the environment replaced by `locale` (LANG=,
+// LC_ALL=, ...) and the arguments.
+testing::ProcessResult run_in_locale(const std::vector<std::string>& locale,
+                                     const std::vector<std::string>& arguments,
+                                     const testing::ProcessOptions& options) {
+  std::vector<std::string> argv = {"/usr/bin/env"};
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
+    argv.insert(argv.end(), {"-u", name});
+  }
+  argv.insert(argv.end(), locale.begin(), locale.end());
+  argv.push_back(testing::program_path());
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return testing::run_process(argv, options);
+}
+
+// How the process answers, with each standard stream a pipe or a file: the usage text in the
+// language of the locale's messages, every text (standard error's too) in its character set.
 TEST(CommandLineProcess, Redirected) {
-  const std::string help = utf8(usage_text());
+  const JapaneseUtf8Locale japanese;
+  std::string why;
+  const std::string sjis_dir = testing::shift_jis_locale_path(&why);
+  if (japanese.dir().empty()) BPCONSULT_TERMINAL_MISSING(japanese.why());
+  if (sjis_dir.empty()) BPCONSULT_TERMINAL_MISSING(why);
+  const std::string locpath = "LOCPATH=" + japanese.dir() + ":" + sjis_dir;
+  const std::string sjis_locale = std::string("LC_ALL=") + testing::kShiftJisLocale;
+
+  const std::string english = std::string(usage_text(Language::kEnglish));
+  const std::string japanese_help = std::string(usage_text(Language::kJapanese));
   const std::string error =
       "bpconsult: この引数は使えません: --x\n"
       "使い方は bpconsult --help で表示されます。\n";
+  const std::string disk_full = "ERR 1008 ディスクが一杯です\r\n";
   struct Case {
+    std::vector<std::string> locale;
     std::vector<std::string> arguments;
-    std::string locale;
     std::string stdout_path;
     std::string out;
     std::string err;
     int exit_code;
   };
   const Case cases[] = {
-      {{"--help"}, "C.UTF-8", "", help, "", 0},
-      {{"--help"}, "C", "", help, "", 0},
-      {{"--version"}, "C.UTF-8", "", "bpconsult 1.0.0\n", "", 0},
-      {{"--x"}, "C.UTF-8", "", "", error, 2},
-      {{"--help", "--x"}, "C.UTF-8", "", "", error, 2},
-      // A failed write is reported as a failed screen write is (in Shift-JIS, since
-      // standard error is no terminal), with exit code 1.
-      {{"--help"}, "C.UTF-8", "/dev/full", "", sjis("ERR 1008 ディスクが一杯です") + "\r\n", 1},
+      {{"LANG=C.UTF-8"}, {"--help"}, "", english, "", 0},
+      {{"LC_ALL=C"}, {"--help"}, "", english, "", 0},
+      {{"LANG=en_US.UTF-8"}, {"--help"}, "", english, "", 0},  // not installed
+      {{"LANG=ja_JP.UTF-8"}, {"--help"}, "", utf8(japanese_help), "", 0},
+      {{sjis_locale}, {"--help"}, "", japanese_help, "", 0},
+      // The language is that of the messages, the character set that of the characters.
+      {{"LANG=ja_JP.UTF-8", "LC_MESSAGES=C"}, {"--help"}, "", english, "", 0},
+      {{"LANG=C.UTF-8", "LC_MESSAGES=ja_JP.UTF-8"}, {"--help"}, "", utf8(japanese_help), "", 0},
+      {{"LANG=C.UTF-8"},
+       {"--version"},
+       "",
+       std::string("bpconsult ") + BPCONSULT_VERSION + "\n",
+       "",
+       0},
+      {{"LANG=C.UTF-8"}, {"--x"}, "", "", error, 2},
+      {{"LANG=C.UTF-8"}, {"--help", "--x"}, "", "", error, 2},
+      {{sjis_locale}, {"--x"}, "", "", sjis(error), 2},
+      // A failed write is reported as a failed screen write is, on a pipe as on a terminal in
+      // the locale's character set, with exit code 1.
+      {{"LANG=C.UTF-8"}, {"--help"}, "/dev/full", "", disk_full, 1},
+      {{"LANG=ja_JP.UTF-8"}, {"--help"}, "/dev/full", "", disk_full, 1},
+      {{sjis_locale}, {"--help"}, "/dev/full", "", sjis(disk_full), 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.arguments) + " LC_ALL=" + c.locale + " > " +
-                 c.stdout_path);
-    std::vector<std::string> argv = {"/usr/bin/env", "LC_ALL=" + c.locale, testing::program_path()};
-    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<std::string> locale = {locpath};
+    locale.insert(locale.end(), c.locale.begin(), c.locale.end());
+    SCOPED_TRACE(::testing::PrintToString(c.locale) + " " + ::testing::PrintToString(c.arguments) +
+                 " > " + c.stdout_path);
     testing::ProcessOptions options;
     options.input = "w";  // a key that would open the menu, were the program to run
     options.stdout_path = c.stdout_path;
-    const testing::ProcessResult result = testing::run_process(argv, options);
+    const testing::ProcessResult result = run_in_locale(locale, c.arguments, options);
     ASSERT_TRUE(result.exited) << "signal " << result.signal;
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
   }
+}
+
+// Where glibc cannot open CP932 (GCONV_PATH names a module for it that is not there), a locale
+// that is not Shift-JIS gets neither a run nor a text but a message that needs no conversion,
+// with exit code 1; a Shift-JIS locale needs no conversion and is answered as ever.
+TEST(CommandLineProcess, WithoutTheCp932Conversion) {
+  std::string why;
+  const std::string sjis_dir = testing::shift_jis_locale_path(&why);
+  if (sjis_dir.empty()) BPCONSULT_TERMINAL_MISSING(why);
+  std::string gconv = std::filesystem::temp_directory_path() / "bpconsult-gconv-XXXXXX";
+  ASSERT_NE(::mkdtemp(gconv.data()), nullptr);
+  {
+    std::ofstream modules(gconv + "/gconv-modules");
+    modules << "module\tCP932//\tINTERNAL\tNO-SUCH-MODULE\t1\n"
+               "module\tINTERNAL\tCP932//\tNO-SUCH-MODULE\t1\n";
+  }
+  const std::string message(kNoCp932ConversionMessage);
+  struct Case {
+    std::string locale;
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"LANG=C.UTF-8", {}, "", message, 1},
+      {"LANG=C.UTF-8", {"--help"}, "", message, 1},
+      {"LC_ALL=C", {"--x"}, "", message, 1},
+      {std::string("LC_ALL=") + testing::kShiftJisLocale,
+       {"--help"},
+       std::string(usage_text(Language::kJapanese)),
+       "",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale + " " + ::testing::PrintToString(c.arguments));
+    testing::ProcessOptions options;
+    options.input = "w";
+    const testing::ProcessResult result = run_in_locale(
+        {"GCONV_PATH=" + gconv, "LOCPATH=" + sjis_dir, c.locale}, c.arguments, options);
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(gconv, ignored);
 }
 
 struct TerminalRun {
@@ -225,8 +370,8 @@ TEST(CommandLineProcess, OnATerminal) {
     int exit_code;
   };
   const Case cases[] = {
-      {{"--help"}, with_crlf(utf8(usage_text())), "", 0},
-      {{"--version"}, "bpconsult 1.0.0\r\n", "", 0},
+      {{"--help"}, with_crlf(std::string(usage_text(Language::kEnglish))), "", 0},
+      {{"--version"}, std::string("bpconsult ") + BPCONSULT_VERSION + "\r\n", "", 0},
       {{"--x"},
        "",
        "bpconsult: この引数は使えません: --x\n使い方は bpconsult --help で表示されます。\n",

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/vocabulary.h"
 #include "console/screen/target_console.h"
-#include "console/terminal/program_exit.h"
 #include "embedded/page_c1.h"
 #include "embedded/page_c2.h"
 #include "embedded/page_c3.h"
@@ -393,10 +391,10 @@ TEST(Readings, WrongKeyAtPageEndLeavesNoTrace) {
 }
 
 // z: the memo, the framed afterword and the exit control word, with the cursor at the start
-// of row 17 when it is sent; then the program ends with exit code 0 without a key.
+// of row 17 when it is sent; then the program's exit code 0, without a key.
 TEST(Readings, ExitScreen) {
   ReadingConsole app;
-  draw_exit_screen(app.console);
+  EXPECT_EQ(exit_screen(app.console), 0);
   const std::string ending = "\x1b" + word(exit_mode_sequence);
   const std::string& out = app.output.bytes();
   ASSERT_TRUE(out.ends_with(ending));
@@ -444,10 +442,6 @@ TEST(Readings, ExitScreen) {
   // The memo lines are shown at once; only the afterword is typed.
   EXPECT_EQ(app.pauses(), typing_pauses({afterword_title, afterword_1, afterword_2, afterword_3,
                                          afterword_4, afterword_5, afterword_6}));
-
-  ReadingConsole ending_run;
-  EXPECT_EXIT(std::exit(run_program([&] { exit_screen(ending_run.console); })),
-              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 
 namespace {
 
-void probe(std::string_view mode) {
+int probe(std::string_view mode) {
   using namespace bpconsult;
   bool terminal = isatty(STDIN_FILENO) == 1;
   FdOutput out(STDOUT_FILENO, std::chrono::microseconds::zero());
@@ -33,14 +33,14 @@ void probe(std::string_view mode) {
     out.write("READY");
     char byte;
     while (read(STDIN_FILENO, &byte, 1) == 1) out.write(std::string_view(&byte, 1));
-    end_program(0);
+    return 0;
   }
-  if (!enter_raw_mode(STDIN_FILENO)) end_program(2);
+  if (!enter_raw_mode(STDIN_FILENO)) return 2;
   out.write("READY");
   TerminalInput input(STDIN_FILENO, out);
   for (;;) {
     std::optional<std::string> line = input.read_line();
-    if (!line) end_program(0);
+    if (!line) return 0;
     out.write("[" + *line + "]\r\n");
     if (mode == "abort") std::abort();
     if (mode == "segv") raise(SIGSEGV);
@@ -53,5 +53,5 @@ int main(int argc, char** argv) {
   using namespace bpconsult;
   std::string_view mode = argc > 1 ? argv[1] : "lines";
   install_signal_handlers(isatty(STDIN_FILENO) == 1 ? STDOUT_FILENO : -1);
-  return run_program([mode] { probe(mode); });
+  return run_program([mode] { return probe(mode); });
 }

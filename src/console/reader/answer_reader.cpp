@@ -58,14 +58,19 @@ AnswerReader::AnswerReader(InputDevice& device, Screen& screen, const OperatorTa
 
 int AnswerReader::read_key() {
   std::optional<int> key = try_read_key();
-  if (!key) end_program(0);
+  if (!key) end_run();
   return *key;
 }
 
 Term AnswerReader::read_answer() {
   std::optional<Term> answer = try_read_answer();
-  if (!answer) end_program(0);
+  if (!answer) end_run();
   return std::move(*answer);
+}
+
+void AnswerReader::end_run() {
+  screen_.device().finish();
+  end_of_input();
 }
 
 std::optional<int> AnswerReader::try_read_key() {

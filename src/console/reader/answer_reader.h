@@ -23,7 +23,7 @@ class AnswerReader {
 
   // The next character code, 0 to 255: the next buffered character if there is one (the CR
   // 13 and LF 10 of a buffered line included), else one key from the device. At the real end
-  // of input the run ends with exit code 0 (end_program throws ProgramEnd for the top).
+  // of input the run ends with exit code 0 (end_of_input throws ProgramEnd for the top).
   int read_key();
 
   // One value ended by the end token. end_of_file when Ctrl+Z is the first input of the
@@ -37,6 +37,10 @@ class AnswerReader {
   [[nodiscard]] std::optional<Term> try_read_answer();
 
  private:
+  // The input has ended: the last screen is handed on (OutputDevice::finish), then the run
+  // ends.
+  [[noreturn]] void end_run();
+
   LineBuffer buffer_;
   Screen& screen_;
   const OperatorTable& operators_;

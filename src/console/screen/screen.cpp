@@ -66,23 +66,19 @@ void Screen::write_text(std::string_view bytes) {
   device_.write(bytes);
 }
 
-bool Screen::put_code(int code) {
-  if (code < 0 || code > 0xFFFF) return false;
+void Screen::put_code(std::uint16_t code) {
   std::string bytes;
   if (code > 0xFF) bytes += static_cast<char>(code >> 8);
   bytes += static_cast<char>(code & 0xFF);
   device_.write(bytes);
-  return true;
 }
 
 void Screen::new_line() {
   device_.write("\r\n");
 }
 
-bool Screen::spaces(int n) {
-  if (n < 0) return false;
-  if (n > 0) device_.write(std::string(static_cast<std::size_t>(n), ' '));
-  return true;
+void Screen::spaces(std::size_t n) {
+  if (n > 0) device_.write(std::string(n, ' '));
 }
 
 std::optional<std::vector<std::uint8_t>> Screen::text_to_bytes(const Term& text) {

@@ -14,6 +14,7 @@
 // ESC of its own (put_code(27)).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -42,12 +43,12 @@ class Screen {
   void write_term(const Term& term);
   // The bytes of a text, as write_term writes a word or a string.
   void write_text(std::string_view bytes);
-  // One byte for a code below 256, else two, high byte first. False, writing nothing, for a
-  // code outside 0 to 0xFFFF.
-  [[nodiscard]] bool put_code(int code);
+  // One byte for a code below 256, else two, high byte first (a double-byte character as
+  // lead byte times 256 plus trail byte).
+  void put_code(std::uint16_t code);
   void new_line();
-  // n blanks; false, writing nothing, when n is negative.
-  [[nodiscard]] bool spaces(int n);
+  // n blanks; nothing for 0.
+  void spaces(std::size_t n);
   // The bytes of a string or a word, in order; nothing for any other term.
   [[nodiscard]] static std::optional<std::vector<std::uint8_t>> text_to_bytes(const Term& text);
 

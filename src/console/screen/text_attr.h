@@ -2,8 +2,8 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
-#include <initializer_list>
 #include <span>
 
 namespace bpconsult {
@@ -24,20 +24,21 @@ enum class Sgr {
 
 // Built from named numbers (Sgr::cyan, or {Sgr::underline, Sgr::white}); a plain number
 // becomes an attribute only when it is asked for by name: TextAttr(36), TextAttr{4, 37}.
+// It holds at most kMaxCodes numbers: more do not compile, since the count of the numbers
+// is part of the constructor's type.
 class TextAttr {
  public:
   static constexpr std::size_t kMaxCodes = 4;
 
   // No number: the reset as ESC [m.
   constexpr TextAttr() = default;
-  constexpr TextAttr(Sgr code) : TextAttr(static_cast<int>(code)) {}  // NOLINT: a named number
-  constexpr TextAttr(std::initializer_list<Sgr> codes) {
-    for (Sgr code : codes) add(static_cast<int>(code));
-  }
-  constexpr explicit TextAttr(int code) { add(code); }
-  constexpr explicit TextAttr(std::initializer_list<int> codes) {
-    for (int code : codes) add(code);
-  }
+  template <std::same_as<Sgr>... Codes>
+  constexpr TextAttr(Codes... codes)  // NOLINT: named numbers
+      requires(sizeof...(Codes) <= kMaxCodes)
+      : codes_{static_cast<int>(codes)...}, count_(sizeof...(Codes)) {}
+  template <std::same_as<int>... Codes>
+  constexpr explicit TextAttr(Codes... codes) requires(sizeof...(Codes) <= kMaxCodes)
+      : codes_{codes...}, count_(sizeof...(Codes)) {}
 
   constexpr std::span<const int> codes() const { return {codes_.data(), count_}; }
   friend constexpr bool operator==(const TextAttr& a, const TextAttr& b) {
@@ -49,10 +50,6 @@ class TextAttr {
   }
 
  private:
-  constexpr void add(int code) {
-    if (count_ < kMaxCodes) codes_[count_++] = code;
-  }
-
   std::array<int, kMaxCodes> codes_{};
   std::size_t count_ = 0;
 };

@@ -1,61 +1,21 @@
-// Conversion between the program's Shift-JIS (code page 932) and UTF-8, and the width class
-// of each double-byte character on a terminal that shows UTF-8.
-//
-// Both directions use glibc's iconv with the name "CP932": under "SHIFT_JIS" the bytes 5C and
-// 7E would become a yen sign and an overline, and the symbols of lead byte 87 would fail.
+// The width class of each double-byte character on a terminal that shows UTF-8. The
+// conversion itself, whose output these widths are of, is console/locale/cp932_conversion.h;
+// it comes with this header, since every user of the widths converts as well.
 #pragma once
-
-#include <iconv.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
+#include "console/locale/cp932_conversion.h"
+
 namespace bpconsult {
-
-// What stands for a byte or a pair that has no Unicode form: the same number of columns.
-inline constexpr std::string_view kSingleByteReplacement = "?";
-inline constexpr std::string_view kDoubleByteReplacement = "\u3013";  // 〓, East Asian Width W
-
-// The frame edge pieces 86 A3 and 86 A5 have no standard mapping. They are shown as
-// characters of East Asian Width W or F, which every terminal draws two columns wide (the
-// box-drawing lines are of class A and drawn one column wide by default). In Japanese fonts
-// 一 fills its two cells nearly edge to edge, so a row of them reads as one line, where the
-// shorter ー leaves a dashed edge; ｜ stands in the middle of its cells.
-inline constexpr std::string_view kHorizontalPieceGlyph = "\u4E00";  // 一
-inline constexpr std::string_view kVerticalPieceGlyph = "\uFF5C";    // ｜
 
 // True for a double-byte character whose Unicode form is not of East Asian Width W or F
 // (in CP932 all of them are of class A: ※ ± β ∥ ― ① ○ §, Greek, Cyrillic, box drawing and
 // the user-defined area). Terminals draw these one column wide, or two when set so.
 // pair holds the two bytes of the character, lead byte first.
 bool is_ambiguous_width(std::string_view pair);
-
-// A streaming CP932 to UTF-8 converter. Text may arrive in pieces of any size: a lead byte
-// at the end of one piece is kept until its trail byte arrives with the next. Nothing stops
-// the output: a byte or pair without a Unicode form becomes a replacement of its width.
-class Cp932ToUtf8 {
- public:
-  Cp932ToUtf8();
-  ~Cp932ToUtf8();
-  Cp932ToUtf8(const Cp932ToUtf8&) = delete;
-  Cp932ToUtf8& operator=(const Cp932ToUtf8&) = delete;
-
-  // Appends the UTF-8 of the complete characters of bytes (after a lead byte kept from
-  // before) to utf8.
-  void convert(std::string_view bytes, std::string& utf8);
-  // Ends the stream: a lead byte still kept is shown as a one-column replacement.
-  void finish(std::string& utf8);
-  bool holds_lead_byte() const { return held_lead_.has_value(); }
-
- private:
-  void convert_all(std::string_view bytes, std::string& utf8);
-
-  iconv_t descriptor_;
-  std::optional<char> held_lead_;
-};
 
 namespace detail {
 // An inclusive range of double-byte codes, lead byte times 256 plus trail byte.

@@ -1,8 +1,6 @@
 #include "console/terminal/key_decoder.h"
 
-#include <cerrno>
-#include <cstdlib>
-
+#include "console/locale/cp932_conversion.h"
 #include "console/screen/target_console.h"
 
 namespace bpconsult {
@@ -21,11 +19,7 @@ std::optional<std::string> ShiftJisKeys::to_shift_jis(std::string_view character
   return std::string(character);
 }
 
-Utf8Keys::Utf8Keys() : converter_(::iconv_open("CP932", "UTF-8")) {
-  // glibc always carries the code page; without it no Japanese key could be read at all.
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open reports a failure as (iconv_t)-1
-  if (converter_ == reinterpret_cast<iconv_t>(-1)) std::abort();
-}
+Utf8Keys::Utf8Keys() : converter_(open_cp932_conversion("CP932", "UTF-8")) {}
 
 Utf8Keys::~Utf8Keys() {
   ::iconv_close(converter_);

@@ -1,9 +1,10 @@
 #include "console/terminal/key_grammar.h"
 
+#include "console/control_codes.h"
+
 namespace bpconsult {
 namespace {
 
-constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kDelete = 0x7F;
 
 bool is_final_byte(std::uint8_t byte) {
@@ -16,7 +17,7 @@ bool is_parameter_or_intermediate(std::uint8_t byte) {
 
 // The rest of a key that began with ESC.
 ScannedKey escape_key(const std::function<std::optional<std::uint8_t>()>& more) {
-  ScannedKey key{KeyKind::control, std::string(1, static_cast<char>(kEscape)), std::nullopt};
+  ScannedKey key{KeyKind::control, std::string(1, kEscape), std::nullopt};
   const std::optional<std::uint8_t> second = more();
   if (!second) return key;
   if (*second != '[' && *second != 'O') {
@@ -47,7 +48,7 @@ ScannedKey escape_key(const std::function<std::optional<std::uint8_t>()>& more) 
 
 ScannedKey scan_key(std::uint8_t first, const KeyDecoder& decoder,
                     const std::function<std::optional<std::uint8_t>()>& more) {
-  if (first == kEscape) return escape_key(more);
+  if (first == static_cast<std::uint8_t>(kEscape)) return escape_key(more);
   ScannedKey key{KeyKind::character, std::string(1, static_cast<char>(first)), std::nullopt};
   if (first < 0x20 || first == kDelete) {
     key.kind = KeyKind::control;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "console/screen/output_device.h"
@@ -16,14 +15,7 @@ enum class OutputKind {
   kConverted,  // any other terminal: TerminalOutput, paced
 };
 
-// True for the names glibc and others give a Shift-JIS character set (SHIFT_JIS, SJIS,
-// CP932, WINDOWS-31J, MS_KANJI, SHIFT_JISX0213...), in any case, with or without - and _.
-bool is_shift_jis_charset(std::string_view charset);
-
-// The character set of the user's locale (setlocale(LC_CTYPE, "") and
-// nl_langinfo(CODESET)). The program's own LC_CTYPE is put back as it was.
-std::string locale_charset();
-
+// The kind for the charset of the locale (locale_charset, console/locale/user_locale.h).
 OutputKind choose_output_kind(bool is_terminal, std::string_view charset);
 
 // The device for fd: whether it is a terminal, and for a terminal the locale's charset,

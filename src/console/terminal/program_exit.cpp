@@ -3,19 +3,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
-#include <utility>
 
+#include "console/locale/cp932_conversion.h"
+#include "console/locale/user_locale.h"
 #include "console/screen/output_device.h"
-#include "console/terminal/encoding.h"
-#include "console/terminal/output_selection.h"
 #include "console/terminal/restore_actions.h"
 #include "console/words/console_words.h"
 
 namespace bpconsult {
 namespace {
 
-// Writes the error's message to standard error, converted as the screen would be. On a
+// Writes the error's message to standard error in the locale's character set, whatever
+// standard error is (a terminal, a pipe, a file), as the command line's messages are. On a
 // terminal the cursor may stand anywhere (after a prompt, inside a screen), so the message
 // starts a line of its own there; a redirected standard error gets the message alone.
 void report_os_error(int errno_value) {
@@ -23,14 +24,8 @@ void report_os_error(int errno_value) {
   std::string message = terminal ? "\r\n" : "";
   message += os_error_message(errno_value);
   message += "\r\n";
-  if (terminal && !is_shift_jis_charset(locale_charset())) {
-    std::string converted;
-    Cp932ToUtf8 converter;
-    converter.convert(message, converted);
-    converter.finish(converted);
-    message = std::move(converted);
-  }
-  (void)write_all(STDERR_FILENO, message);  // nowhere left to report a failure to
+  // Nowhere is left to report a failure to.
+  (void)write_all(STDERR_FILENO, text_for_locale(message, is_shift_jis_charset(locale_charset())));
 }
 
 }  // namespace
@@ -57,7 +52,6 @@ std::string_view os_error_message(int errno_value) {
       return text(ConsoleWord::os_error_1006);
     case EIO:
       return text(ConsoleWord::os_error_1007);
-    case 0:  // a short write
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
@@ -67,16 +61,17 @@ std::string_view os_error_message(int errno_value) {
   }
 }
 
-int run_program(const std::function<void()>& body) {
-  ProgramEnd end;
+int run_program(const std::function<int()>& body) {
+  int exit_code = 0;
+  std::optional<int> os_error;
   try {
-    body();
-  } catch (const ProgramEnd& thrown) {
-    end = thrown;
+    exit_code = body();
+  } catch (const ProgramEnd& end) {
+    os_error = end.os_error;
   }
   run_restore_actions();
-  if (!end.os_error) return end.exit_code;
-  report_os_error(*end.os_error);
+  if (!os_error) return exit_code;
+  report_os_error(*os_error);
   return kExitCodeOnError;
 }
 

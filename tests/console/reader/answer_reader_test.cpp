@@ -1,6 +1,7 @@
 #include "console/reader/answer_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -258,14 +259,43 @@ TEST(AnswerReader, EndOfInput) {
   EXPECT_EXIT(std::exit(run_program([] {
                 Harness h({"up"});
                 h.reader.read_answer();
+                return 3;  // not reached
               })),
               ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(std::exit(run_program([] {
                 Harness h({"up. "});
                 h.reader.read_answer();
                 h.reader.read_key();
+                return 3;  // not reached
               })),
               ::testing::ExitedWithCode(0), "");
+}
+
+// An output device that says on standard error when the run's last output is done.
+class FinishMarkingOutput : public testing::RecordingOutput {
+ public:
+  void finish() override { (void)::write(STDERR_FILENO, "<finished>", 10); }
+};
+
+// The end of input hands the last screen on (OutputDevice::finish) before the run ends, for a
+// key as for an answer.
+TEST(AnswerReader, EndOfInputFinishesTheScreen) {
+  for (bool key : {true, false}) {
+    SCOPED_TRACE(key ? "a key" : "an answer");
+    EXPECT_EXIT(std::exit(run_program([key] {
+                  ScriptedInput input(script({}, ""));
+                  FinishMarkingOutput output;
+                  Screen screen(output);
+                  AnswerReader reader(input, screen);
+                  if (key) {
+                    reader.read_key();
+                  } else {
+                    reader.read_answer();
+                  }
+                  return 3;  // not reached
+                })),
+                ::testing::ExitedWithCode(0), "^<finished>$");
+  }
 }
 
 }  // namespace

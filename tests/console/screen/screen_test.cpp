@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 #include "support/recording_output.h"
 
@@ -10,6 +11,13 @@ namespace bpconsult {
 namespace {
 
 using testing::RecordingOutput;
+
+// An attribute holds up to four numbers; a fifth is no attribute at all rather than one
+// dropped on the way, and a plain number is one only when asked for by name.
+static_assert(std::is_constructible_v<TextAttr, Sgr, Sgr, Sgr, Sgr>);
+static_assert(!std::is_constructible_v<TextAttr, Sgr, Sgr, Sgr, Sgr, Sgr>);
+static_assert(!std::is_constructible_v<TextAttr, int, int, int, int, int>);
+static_assert(!std::is_convertible_v<int, TextAttr>);
 
 // Each operation writes exactly its bytes, in one write.
 TEST(Screen, OperationBytes) {
@@ -36,11 +44,16 @@ TEST(Screen, OperationBytes) {
        },
        "\x1b[4;37m"},
       {"set_attributes([])", [](Screen& s) { s.set_attributes({}); }, "\x1b[m"},
-      {"put_code(7)", [](Screen& s) { EXPECT_TRUE(s.put_code(7)); }, "\x07"},
-      {"put_code(0x81A6)", [](Screen& s) { EXPECT_TRUE(s.put_code(0x81A6)); }, "\x81\xA6"},
+      {"set_attributes([4,5,32,37])",
+       [](Screen& s) {
+         s.set_attributes({Sgr::underline, Sgr::blink, Sgr::green, Sgr::white});
+       },
+       "\x1b[4;5;32;37m"},
+      {"put_code(7)", [](Screen& s) { s.put_code(7); }, "\x07"},
+      {"put_code(0x81A6)", [](Screen& s) { s.put_code(0x81A6); }, "\x81\xA6"},
       {"new_line", [](Screen& s) { s.new_line(); }, "\r\n"},
-      {"spaces(0)", [](Screen& s) { EXPECT_TRUE(s.spaces(0)); }, ""},
-      {"spaces(4)", [](Screen& s) { EXPECT_TRUE(s.spaces(4)); }, "    "},
+      {"spaces(0)", [](Screen& s) { s.spaces(0); }, ""},
+      {"spaces(4)", [](Screen& s) { s.spaces(4); }, "    "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -52,14 +65,8 @@ TEST(Screen, OperationBytes) {
   }
 }
 
-// Arguments out of range are refused and nothing is written.
-TEST(Screen, InvalidArgumentsWriteNothing) {
-  RecordingOutput out;
-  Screen screen(out);
-  EXPECT_FALSE(screen.put_code(-1));
-  EXPECT_FALSE(screen.put_code(0x10000));
-  EXPECT_FALSE(screen.spaces(-3));
-  EXPECT_EQ(out.bytes(), "");
+// A text is only a string or a word.
+TEST(Screen, TextToBytesRefusesOtherTerms) {
   EXPECT_FALSE(Screen::text_to_bytes(Term::integer(5)).has_value());
   EXPECT_FALSE(Screen::text_to_bytes(Term::compound("f", {Term::word("a")})).has_value());
 }

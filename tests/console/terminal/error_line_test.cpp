@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "console/terminal/program_exit.h"
@@ -17,7 +16,8 @@ namespace {
 
 // Each place the message can go, with the cursor left at the start of a line by the shell or
 // after the prompt by the program: on the terminal a CR LF comes first, restoring the
-// colours before it; into a pipe the bytes stay as they were.
+// colours before it; into a pipe the message comes alone. Both are in the locale's character
+// set (UTF-8 here).
 TEST(ErrorMessage, StartsALineOfItsOwnOnATerminal) {
   enum class Stream { kTerminal, kFullDisk, kDirectory, kPipe };
   struct Case {
@@ -32,7 +32,7 @@ TEST(ErrorMessage, StartsALineOfItsOwnOnATerminal) {
       {"unreadable keys at the prompt, screen and message on the terminal", Stream::kDirectory,
        Stream::kTerminal, Stream::kTerminal, "\x1b[0m\r\r\nERR 11 システムエラーです\r\r\n", false},
       {"the screen refused, keys on the terminal, message into a pipe", Stream::kTerminal,
-       Stream::kFullDisk, Stream::kPipe, std::string(os_error_message(ENOSPC)) + "\r\n", true},
+       Stream::kFullDisk, Stream::kPipe, "ERR 1008 ディスクが一杯です\r\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

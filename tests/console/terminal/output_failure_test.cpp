@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "console/words/console_words.h"
 #include "support/process.h"
 #include "support/pseudo_terminal.h"
 
@@ -12,15 +11,16 @@ namespace {
 using testing::program_path;
 using testing::run_process;
 
-// Output that the disk refuses: the message goes to standard error and the exit code says
-// that the run failed.
+// Output that the disk refuses: the message goes to standard error, a pipe, in the locale's
+// character set, and the exit code says that the run failed.
 TEST(OutputFailure, FullDiskEndsWithMessageOnStandardError) {
   testing::ProcessOptions options;
   options.stdout_path = "/dev/full";
-  testing::ProcessResult result = run_process({program_path()}, options);
+  testing::ProcessResult result =
+      run_process({"/usr/bin/env", "LC_ALL=C.UTF-8", program_path()}, options);
   ASSERT_TRUE(result.exited) << "signal " << result.signal;
   EXPECT_NE(result.exit_code, 0);
-  EXPECT_EQ(result.err, std::string(text(ConsoleWord::os_error_1008)) + "\r\n");
+  EXPECT_EQ(result.err, "ERR 1008 ディスクが一杯です\r\n");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "console/terminal/program_exit.h"
 #include "support/pseudo_terminal.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
@@ -182,6 +183,7 @@ struct PipedProbe {
       dup2(out[1], STDOUT_FILENO);
       dup2(err[1], STDERR_FILENO);
       for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+      setenv("LC_ALL", "C.UTF-8", 1);  // the messages in UTF-8, as the tests expect them
       exec_probe("lines");
     }
     close(in[0]);
@@ -223,7 +225,7 @@ TEST(Signals, ClosedOutputPipeIsAnOutputError) {
   std::optional<int> status = wait_for_end(probe.pid);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(describe(*status), exited_with(kExitCodeOnError));
-  EXPECT_EQ(read_all(probe.errors), std::string(os_error_message(EPIPE)) + "\r\n");
+  EXPECT_EQ(read_all(probe.errors), testing::utf8(os_error_message(EPIPE)) + "\r\n");
   probe.close_all();
 }
 

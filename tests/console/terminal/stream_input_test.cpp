@@ -13,6 +13,7 @@
 #include "console/terminal/program_exit.h"
 #include "support/process.h"
 #include "support/recording_output.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
@@ -127,7 +128,7 @@ TEST(StreamInput, EndOfInputEndsTheProgram) {
                   AnswerReader reader(input, screen);
                   reader.read_answer();
                   reader.read_key();
-                  std::_Exit(3);  // not reached
+                  return 3;  // not reached
                 })),
                 ::testing::ExitedWithCode(0), "");
   }
@@ -140,12 +141,14 @@ TEST(StreamInput, ReadErrorEndsTheProgram) {
                 int fd = ::open("/", O_RDONLY | O_DIRECTORY);
                 StreamInput input(fd);
                 (void)input.read_line();
+                return 3;  // not reached
               })),
               ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
   EXPECT_EXIT(std::exit(run_program([] {
                 int fd = ::open("/", O_RDONLY | O_DIRECTORY);
                 StreamInput input(fd);
                 (void)input.read_key();
+                return 3;  // not reached
               })),
               ::testing::ExitedWithCode(kExitCodeOnError), "^ERR 11 ");
 }
@@ -154,10 +157,11 @@ TEST(StreamInput, ReadErrorEndsTheProgram) {
 TEST(StreamInput, ProgramOnAnUnreadableInput) {
   testing::ProcessOptions options;
   options.stdin_path = "/";
-  testing::ProcessResult result = testing::run_process({testing::program_path()}, options);
+  testing::ProcessResult result =
+      testing::run_process({"/usr/bin/env", "LC_ALL=C.UTF-8", testing::program_path()}, options);
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.exit_code, kExitCodeOnError);
-  EXPECT_EQ(result.err, std::string(os_error_message(EISDIR)) + "\r\n");
+  EXPECT_EQ(result.err, testing::utf8(os_error_message(EISDIR)) + "\r\n");
 }
 
 }  // namespace

@@ -75,12 +75,6 @@ constexpr bool conditions_match_inputs() {
 }
 static_assert(conditions_match_inputs());
 
-struct AdviceRow {
-  Word attribute;
-  Value value;
-  Word text;
-};
-
 constexpr AdviceRow kAdviceTable[] = {
     {effect, down, advice_effect_down},
     {effect, up, advice_effect_up},
@@ -124,6 +118,10 @@ std::vector<AnswerRow> answer_rows(Word attribute) {
 
 std::span<const DrugFrame> frame_table() {
   return kFrameTable;
+}
+
+std::span<const AdviceRow> advice_table() {
+  return kAdviceTable;
 }
 
 std::optional<Word> advice_text(Word attribute, const Value& value) {

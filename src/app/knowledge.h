@@ -105,6 +105,15 @@ struct DrugFrame {
 // The 17 drug frames, in table order (frame n is element n - 1).
 std::span<const DrugFrame> frame_table();
 
+struct AdviceRow {
+  Word attribute;
+  Value value;
+  Word text;
+};
+
+// The advice rows, in table order: one for every value a completed consultation can hold.
+std::span<const AdviceRow> advice_table();
+
 // The advice text of (attribute, value); none when the table has no such row.
 [[nodiscard]] std::optional<Word> advice_text(Word attribute, const Value& value);
 

@@ -38,13 +38,6 @@ std::optional<Question> find_question(Word attribute) {
   return std::nullopt;
 }
 
-Term pair_term(Term left, Term right) {
-  std::vector<Term> parts;
-  parts.push_back(std::move(left));
-  parts.push_back(std::move(right));
-  return Term::compound(text(Word::pair_separator), std::move(parts));
-}
-
 void run_consultation(Console& console, const RunOptions& options) {
   ConsultationAnswers answers;
   sound_bell(console.screen);

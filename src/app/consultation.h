@@ -32,7 +32,5 @@ void show_result_screen(Console& console, const ConsultationAnswers& answers);
 
 // The question of an asked attribute; none for any other word.
 [[nodiscard]] std::optional<Question> find_question(Word attribute);
-// The term of a pair as it is written: left and right joined by the pair separator.
-[[nodiscard]] Term pair_term(Term left, Term right);
 
 }  // namespace bpconsult

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/consultation.h"
 #include "app/readings.h"
 #include "app/vocabulary.h"
 #include "console/term/term_writer.h"

@@ -108,6 +108,13 @@ Term Value::to_term() const {
   return Term::compound("-", std::move(parts));
 }
 
+Term pair_term(Term left, Term right) {
+  std::vector<Term> parts;
+  parts.push_back(std::move(left));
+  parts.push_back(std::move(right));
+  return Term::compound(text(Word::pair_separator), std::move(parts));
+}
+
 std::vector<AnswerRow> answer_rows(Word attribute) {
   std::vector<AnswerRow> rows;
   for (const AnswerRow& row : kAnswerTable) {

@@ -48,6 +48,9 @@ struct AttributeValuePair {
   std::optional<Value> value;
 };
 
+// The term of a pair as it is written: left and right joined by the pair separator.
+[[nodiscard]] Term pair_term(Term left, Term right);
+
 // The record of one consultation; a new record has every value unset. Its pairs stand in
 // this order, which the echo and result screens keep.
 struct ConsultationAnswers {

@@ -175,40 +175,20 @@ void check_listing(const std::string& listing) {
     EXPECT_EQ(frame->value, shown(e.conclusion));
   }
 
-  // The advice of each value: the pair, then its text on the next line.
-  struct Advice {
-    Word attribute;
-    Value value;
-    Word text;
-  };
-  const Advice advice[] = {
-      {effect, down, advice_effect_down},
-      {effect, up, advice_effect_up},
-      {effect, unch, advice_effect_unch},
-      {stamina, down, advice_stamina_down},
-      {stamina, up, advice_stamina_up},
-      {stamina, unch, advice_stamina_unch},
-      {recovery, down, advice_recovery_down},
-      {recovery, up, advice_recovery_up},
-      {recovery, unch, advice_recovery_unch},
-      {conclusion_1, grade_1, advice_grade_1},
-      {conclusion_1, medium, advice_medium},
-      {conclusion_1, grade_3, advice_grade_3},
-      {side_effects, low, advice_side_effects_low},
-      {side_effects, kLowMedium, advice_side_effects_low_medium},
-      {side_effects, kMediumHigh, advice_side_effects_medium_high},
-      {side_effects, high, advice_side_effects_high},
-      {conclusion_2, direction_1, advice_direction_1},
-      {conclusion_2, direction_2, advice_direction_2},
-      {conclusion_2, direction_3, advice_direction_3},
-      {conclusion_2, direction_4, advice_direction_4},
-  };
-  for (const Advice& a : advice) {
-    const std::string pair = shown(a.attribute) + " = " + shown(a.value);
-    SCOPED_TRACE(pair);
-    while (at < lines.size() && lines[at] != pair) ++at;
-    ASSERT_LT(at + 1, lines.size()) << "not listed, or out of order";
-    EXPECT_EQ(lines[at + 1], "  " + shown(a.text));
+  // The advice of every value a consultation can hold: the pair, then its text on the next
+  // line, after the frames.
+  const std::string last_frame = shown(listing_frame_lead) + " 17";
+  const auto advice_part = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return starts_with(line, last_frame);
+  });
+  for (const auto& [attribute, values] : testing::kDomains) {
+    for (const Value& value : values) {
+      const std::string pair = shown(attribute) + " = " + shown(value);
+      SCOPED_TRACE(pair);
+      const auto listed = std::find(advice_part, lines.end(), pair);
+      ASSERT_TRUE(listed != lines.end() && listed + 1 != lines.end()) << "not listed";
+      EXPECT_EQ(*(listed + 1), "  " + utf8(text(*advice_text(attribute, value))));
+    }
   }
   EXPECT_NE(listing.find(shown(listing_closing_2)), std::string::npos);
 }

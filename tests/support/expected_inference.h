@@ -1,7 +1,11 @@
 // What the inference must conclude, written out for the tests from the two grids of the
 // frames rather than taken from the code: every combination of the inputs of each
-// conclusion with the value and the number of the frame that gives it.
+// conclusion with the value and the number of the frame that gives it; and the values each
+// pair of a consultation can hold.
 #pragma once
+
+#include <utility>
+#include <vector>
 
 #include "app/knowledge.h"
 
@@ -47,6 +51,17 @@ inline constexpr ExpectedSecond kSecond[] = {
 // clang-format on
 
 }  // namespace expected
+
+// The values that each pair of a completed consultation can hold, in the record's order.
+inline const std::pair<Word, std::vector<Value>> kDomains[] = {
+    {expected::effect, {expected::up, expected::unch, expected::down}},
+    {expected::recovery, {expected::up, expected::unch, expected::down}},
+    {expected::stamina, {expected::up, expected::unch, expected::down}},
+    {expected::side_effects, {expected::low, kLowMedium, kMediumHigh, expected::high}},
+    {expected::conclusion_1, {expected::grade_1, expected::medium, expected::grade_3}},
+    {expected::conclusion_2,
+     {expected::direction_1, expected::direction_2, expected::direction_3, expected::direction_4}},
+};
 
 using expected::kFirst;
 using expected::kSecond;

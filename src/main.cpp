@@ -1,9 +1,9 @@
 // The program entry: answers --help, --version, --knowledge or a usage error before anything
-// touches the terminal; otherwise sets up the console services for the standard streams as they are
-// (terminal or redirected) and runs the program from its title screen. However the run ends
-// (the exit screen, the end of input, an input or output error), run_program restores the
-// terminal, writes an error's message and gives the exit code; a signal ends it in its
-// handler (signals.h).
+// touches the terminal; otherwise sets up the console services for the standard streams as
+// they are (terminal or redirected) and runs the program from its title screen, with the
+// options of the command line. However the run ends (the exit screen, the end of input, an
+// input or output error), run_program restores the terminal, writes an error's message and
+// gives the exit code; a signal ends it in its handler (signals.h).
 #include <unistd.h>
 
 #include <cstdlib>

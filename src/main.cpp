@@ -1,9 +1,10 @@
-// The program entry: answers --help, --version or a usage error before anything touches the
-// terminal; otherwise sets up the console services for the standard streams as they are
-// (terminal or redirected) and runs the program from its title screen. The exit screen and
-// the answers return their exit code; the end of input and an input or output error throw
-// ProgramEnd. Either way run_program restores the terminal, writes an error's message and
-// gives the exit code; a signal ends the run in its handler (signals.h).
+// The program entry: answers --help, --version, --knowledge or a usage error before anything
+// touches the terminal; otherwise sets up the console services for the standard streams as
+// they are (terminal or redirected) and runs the program from its title screen, with the
+// options of the command line. The exit screen and the answers return their exit code; the
+// end of input and an input or output error throw ProgramEnd. Either way run_program restores
+// the terminal, writes an error's message and gives the exit code; a signal ends the run in
+// its handler (signals.h).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,7 +30,7 @@
 
 namespace {
 
-int run() {
+int run(const bpconsult::RunOptions& options) {
   using namespace bpconsult;
   std::unique_ptr<OutputDevice> output = make_output_device(STDOUT_FILENO);
 
@@ -56,14 +57,15 @@ int run() {
 
   AnswerReader reader(*input, screen);
   Console console{screen, reader};
-  const int exit_code = start_up(console);
+  const int exit_code = start_up(console, options);
   // The last screen goes out before the run ends, and a terminal that refuses it ends the
   // run with that error instead. (At the end of the input the reader does the same.)
   output->finish();
   return exit_code;
 }
 
-// Answers --help, --version or a usage error: its text to its stream; returns the exit code.
+// Answers --help, --version, --knowledge or a usage error: its text to its stream; returns the
+// exit code.
 int answer_command(const bpconsult::CommandLine& command, const bpconsult::UserLocale& locale) {
   using namespace bpconsult;
   const CommandLineAnswer answer = answer_command_line(command, locale);
@@ -94,5 +96,5 @@ int main(int argc, char** argv) {
   install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? screen_fd : -1);
   // exit() rather than a return from main: in the page, main has been suspended and resumed
   // at its waits, and a return from the resumed main would not end the program there.
-  std::exit(run_program(run));
+  std::exit(run_program([&] { return run(command.run); }));
 }

@@ -62,14 +62,15 @@ void draw_main_menu(Console& console) {
 
 }  // namespace
 
-int start_up(Console& console) {
+int start_up(Console& console, const RunOptions& options) {
   console.screen.clear();
   title_screen(console);
   banner_cascade(console, CascadeSide::kLeft);
   banner_cascade(console, CascadeSide::kRight);
   for (;;) {
     return_to_menu_prompt(console);
-    if (const std::optional<int> exit_code = run_activity(console, main_menu(console))) {
+    if (const std::optional<int> exit_code =
+            run_activity(console, main_menu(console), options)) {
       return *exit_code;
     }
   }
@@ -114,10 +115,10 @@ Activity main_menu(Console& console) {
   }
 }
 
-std::optional<int> run_activity(Console& console, Activity activity) {
+std::optional<int> run_activity(Console& console, Activity activity, const RunOptions& options) {
   switch (activity) {
     case Activity::kConsultation:
-      run_consultation(console);
+      run_consultation(console, options);
       return std::nullopt;
     case Activity::kUsageGuide:
       usage_guide(console);

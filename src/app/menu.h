@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/console_access.h"
+#include "app/run_options.h"
 
 namespace bpconsult {
 
@@ -22,8 +23,8 @@ enum class CascadeSide { kLeft, kRight };
 // Clears the screen, draws the title and the two cascades, then runs the program as one loop:
 // return prompt, menu, activity, return prompt, ... until the exit screen, and returns the
 // program's exit code. A break, the end of input and an error of the console end the run
-// elsewhere (console/program_end.h, signals.h).
-[[nodiscard]] int start_up(Console& console);
+// elsewhere (console/program_end.h, signals.h). The options are handed to every activity.
+[[nodiscard]] int start_up(Console& console, const RunOptions& options = {});
 
 void title_screen(Console& console);
 void banner_cascade(Console& console, CascadeSide side);
@@ -34,6 +35,7 @@ void return_to_menu_prompt(Console& console);
 [[nodiscard]] Activity main_menu(Console& console);
 // Runs one activity to its end. Returns the exit code when the activity ends the program
 // (the exit screen), nothing when the return prompt follows.
-[[nodiscard]] std::optional<int> run_activity(Console& console, Activity activity);
+[[nodiscard]] std::optional<int> run_activity(Console& console, Activity activity,
+                                              const RunOptions& options = {});
 
 }  // namespace bpconsult

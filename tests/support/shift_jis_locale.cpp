@@ -37,9 +37,11 @@ class CompiledLocale {
              " (are the locale sources of the locales package installed?): " + made.err;
     }
   }
+  // A forked child that exits normally (a death test) runs this destructor as well: only the
+  // process that made the directory removes it, so the tests after that child still find it.
   ~CompiledLocale() {
     std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    if (!dir_.empty() && ::getpid() == owner_) std::filesystem::remove_all(dir_, ignored);
   }
   CompiledLocale(const CompiledLocale&) = delete;
   CompiledLocale& operator=(const CompiledLocale&) = delete;
@@ -51,6 +53,7 @@ class CompiledLocale {
   }
 
  private:
+  pid_t owner_ = ::getpid();
   std::string dir_;
   std::string why_;
 };

@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,12 +25,15 @@ namespace {
 using testing::PseudoTerminal;
 using namespace std::chrono_literals;
 
-// The program on the pty's slave as its controlling terminal and standard streams.
+// The program on the pty's slave as its controlling terminal and standard streams, without
+// core files.
 pid_t start_program(const PseudoTerminal& pty, const char* locale, const std::string& locpath) {
   winsize size{25, 80, 0, 0};
   ::ioctl(pty.slave(), TIOCSWINSZ, &size);
   const pid_t child = ::fork();
   if (child != 0) return child;
+  rlimit no_core{0, 0};  // some of the signals the tests send dump a core by default
+  ::setrlimit(RLIMIT_CORE, &no_core);
   ::setsid();
   ::ioctl(pty.slave(), TIOCSCTTY, 0);
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(pty.slave(), fd);
@@ -91,26 +96,36 @@ TEST(ProgramOnAPty, ShiftJisTerminalGetsTheStreamAsItIs) {
   EXPECT_EQ(shown, expected);
 }
 
-// Ended by SIGTERM while the menu is typed in colour, the program hands the terminal back
-// in plain colours: the last bytes it wrote are the reset.
-TEST(ProgramOnAPty, SigtermLeavesPlainColours) {
-  PseudoTerminal pty;
-  std::string why;
-  ASSERT_TRUE(pty.open(&why)) << why;
-  const pid_t child = start_program(pty, "C.UTF-8", "");
-  ASSERT_GT(child, 0);
-  std::string shown = pty.read_until("MENU");
-  ASSERT_NO_FATAL_FAILURE(pty.type("w"));
-  shown += pty.read_until("\x1b[0;37m");  // the labels are being typed in white
-  ASSERT_NE(shown.find("\x1b[0;37m"), std::string::npos) << "no menu";
-  ::kill(child, SIGTERM);
-  const std::optional<int> status = wait_for_end(child);
-  shown += pty.read_output();
-  ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "status " << *status;
-  ASSERT_GE(shown.size(), 4u);
-  EXPECT_EQ(shown.substr(shown.size() - 4), "\x1b[0m") << ::testing::PrintToString(
-      shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 40)));
+// Ended by a signal while the menu is typed in colour (SIGTERM, and each signal that ends a
+// process by default), the program dies by that signal and hands the terminal back in plain
+// colours, the last bytes it wrote being the reset, and with the modes it found.
+TEST(ProgramOnAPty, EndingSignalsLeavePlainColoursAndTheModes) {
+  for (int signal_number : {SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
+                            SIGTRAP, SIGSYS, SIGPWR, SIGSTKFLT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    PseudoTerminal pty;
+    std::string why;
+    ASSERT_TRUE(pty.open(&why)) << why;
+    termios before{};
+    ASSERT_EQ(::tcgetattr(pty.slave(), &before), 0);
+    const pid_t child = start_program(pty, "C.UTF-8", "");
+    ASSERT_GT(child, 0);
+    std::string shown = pty.read_until("MENU");
+    ASSERT_NO_FATAL_FAILURE(pty.type("w"));
+    shown += pty.read_until("\x1b[0;37m");  // the labels are being typed in white
+    ASSERT_NE(shown.find("\x1b[0;37m"), std::string::npos) << "no menu";
+    ::kill(child, signal_number);
+    const std::optional<int> status = wait_for_end(child);
+    shown += pty.read_output();
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << "status " << *status;
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\x1b[0m") << ::testing::PrintToString(
+        shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 40)));
+    termios after{};
+    ASSERT_EQ(::tcgetattr(pty.slave(), &after), 0);
+    testing::expect_same_modes(before, after);
+  }
 }
 
 }  // namespace

@@ -48,9 +48,12 @@ std::string quoted(std::string_view bytes, char quote) {
   return text;
 }
 
-// A word as its name, in single quotes unless it reads back without them.
+// A word as its name, in single quotes unless it reads back without them ("." alone before
+// the blank after it would read back as the end token).
 std::string word_text(const std::string& name) {
-  if (is_plain_word(name) || is_symbol_word(name) || name == "[]" || name == "!") return name;
+  if (is_plain_word(name) || (is_symbol_word(name) && name != ".") || name == "[]" || name == "!") {
+    return name;
+  }
   return quoted(name, '\'');
 }
 

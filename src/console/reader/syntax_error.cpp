@@ -48,10 +48,15 @@ std::string quoted(std::string_view bytes, char quote) {
   return text;
 }
 
-// A word as its name, in single quotes unless it reads back without them ("." alone before
-// the blank after it would read back as the end token).
+// Whether a run of symbol characters reads back as that word: not "." alone, which before
+// the blank after it is the end token, nor one that begins a comment.
+bool symbol_word_reads_back(std::string_view name) {
+  return is_symbol_word(name) && name != "." && !name.starts_with("/*");
+}
+
+// A word as its name, in single quotes unless it reads back without them.
 std::string word_text(const std::string& name) {
-  if (is_plain_word(name) || (is_symbol_word(name) && name != ".") || name == "[]" || name == "!") {
+  if (is_plain_word(name) || symbol_word_reads_back(name) || name == "[]" || name == "!") {
     return name;
   }
   return quoted(name, '\'');

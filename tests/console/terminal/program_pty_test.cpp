@@ -16,14 +16,10 @@
 #include <vector>
 
 #include "console/reader/char_class.h"
-#include "console/reader/line_buffer.h"
-#include "console/reader/tokenizer.h"
-#include "console/screen/screen.h"
 #include "console/screen/target_console.h"
+#include "support/echo_readback.h"
 #include "support/process.h"
 #include "support/pseudo_terminal.h"
-#include "support/recording_output.h"
-#include "support/scripted_input.h"
 #include "support/shift_jis_locale.h"
 #include "support/sjis.h"
 
@@ -202,23 +198,11 @@ class EchoOfLeadBytes {
       echo = plain;
       ASSERT_NO_THROW(echo = testing::sjis(echo)) << ::testing::PrintToString(echo);
     }
-    for (std::size_t i = 0; i < echo.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(echo[i]);
-      if (is_lead_byte(byte)) {
-        ASSERT_LT(i + 1, echo.size());
-        EXPECT_TRUE(is_trail_byte(static_cast<unsigned char>(echo[++i])))
-            << ::testing::PrintToString(echo);
-      } else {
-        EXPECT_FALSE(byte < 0x20 || byte == 0x7F || is_non_character(byte))
-            << static_cast<int>(byte) << " in " << ::testing::PrintToString(echo);
-      }
-    }
-    const std::size_t open = echo.find("<<");
-    ASSERT_NE(open, std::string::npos);
-    echo.erase(open, 2);
-    echo.erase(echo.find(">>", open), 2);
+    EXPECT_EQ(testing::first_stray_byte(echo), std::nullopt) << ::testing::PrintToString(echo);
+    echo = testing::without_marks(echo);
     if (as_written) {
-      EXPECT_EQ(tokens_of(echo), tokens_of(c.delivered)) << ::testing::PrintToString(echo);
+      EXPECT_EQ(testing::echoed_tokens(echo), testing::echoed_tokens(c.delivered))
+          << ::testing::PrintToString(echo);
     }
   }
 
@@ -285,47 +269,6 @@ class EchoOfLeadBytes {
     if (b == 0x1A) return raw.substr(1);
     if (b < 0x20 || b >= 0x80) return "";
     return raw.substr(1);
-  }
-
-  struct Read {
-    TokenKind kind;
-    std::string text;
-    bool operator==(const Read&) const = default;
-  };
-  friend void PrintTo(const Read& read, std::ostream* os) {
-    *os << static_cast<int>(read.kind) << ":" << ::testing::PrintToString(read.text);
-  }
-
-  // The tokens of the answer's first value, up to its end, as the echo writes them back: the
-  // end of input ends it as the end token would, a token that could not be formed is "...",
-  // a double-quoted text the list of its bytes, an integer its value.
-  static std::vector<Read> tokens_of(const std::string& line) {
-    testing::ScriptedInput input(line + "\n");
-    testing::RecordingOutput output;
-    Screen screen(output);
-    LineBuffer buffer(input, screen);
-    Tokenizer tokenizer(buffer);
-    std::vector<Read> reads;
-    while (std::optional<Token> token = tokenizer.next()) {
-      if (token->kind == TokenKind::kEnd || token->kind == TokenKind::kEndOfFile) break;
-      if (token->kind == TokenKind::kFaulty) {
-        reads.push_back({TokenKind::kWord, "..."});
-      } else if (token->kind == TokenKind::kCodes) {
-        // Echoed as the list of its byte values, which is the same value.
-        reads.push_back({TokenKind::kPunctuation, "["});
-        for (std::size_t i = 0; i < token->text.size(); ++i) {
-          if (i > 0) reads.push_back({TokenKind::kPunctuation, ","});
-          const auto byte = static_cast<unsigned char>(token->text[i]);
-          reads.push_back({TokenKind::kInteger, std::to_string(byte)});
-        }
-        reads.push_back({TokenKind::kPunctuation, "]"});
-      } else if (token->kind == TokenKind::kInteger) {
-        reads.push_back({token->kind, std::to_string(token->integer)});
-      } else {
-        reads.push_back({token->kind, token->text});
-      }
-    }
-    return reads;
   }
 };
 

@@ -140,7 +140,6 @@ class EchoOfLeadBytes {
   struct Case {
     std::string line;       // as typed or redirected, without its line end
     std::string delivered;  // what the reader gets of it
-    std::string pair;       // the lead byte and the byte after it
   };
 
   // Where standard input is a terminal of this locale (or redirected when none is given).
@@ -162,12 +161,17 @@ class EchoOfLeadBytes {
         for (int b : after) {
           const std::string raw{static_cast<char>(lead), static_cast<char>(b)};
           if (types_raw(b, form.quote, terminal_locale != nullptr)) {
-            all.push_back(
-                make(all.size(), form.text, raw, delivered_of(raw, terminal_locale), raw));
+            all.push_back(make(all.size(), form.text, raw, delivered_of(raw, terminal_locale)));
           }
           if (form.quote != 0 && form.quote != '"') {
-            const std::string escaped = "`" + std::to_string(lead) + " `" + std::to_string(b) + " ";
-            all.push_back(make(all.size(), form.text, escaped, escaped, raw));
+            // The lead byte as an escape, the byte after it as an escape and raw.
+            const std::string lead_escape = "`" + std::to_string(lead) + " ";
+            const std::string escaped = lead_escape + "`" + std::to_string(b) + " ";
+            all.push_back(make(all.size(), form.text, escaped, escaped));
+            if (types_raw(b, form.quote, terminal_locale != nullptr)) {
+              all.push_back(make(all.size(), form.text, lead_escape + raw.substr(1),
+                                 lead_escape + delivered_alone_of(b, terminal_locale)));
+            }
           }
         }
       }
@@ -192,9 +196,7 @@ class EchoOfLeadBytes {
     bool as_written = true;
     if (utf8) {
       const std::string plain = without_placements(echo);
-      const bool one_character = is_trail_byte(static_cast<unsigned char>(c.pair[1]));
-      as_written =
-          plain == echo && (!one_character || testing::sjis(testing::utf8(c.pair)) == c.pair);
+      as_written = plain == echo && characters_have_utf8_forms(c.delivered);
       echo = plain;
       ASSERT_NO_THROW(echo = testing::sjis(echo)) << ::testing::PrintToString(echo);
     }
@@ -204,6 +206,23 @@ class EchoOfLeadBytes {
       EXPECT_EQ(testing::echoed_tokens(echo), testing::echoed_tokens(c.delivered))
           << ::testing::PrintToString(echo);
     }
+  }
+
+  // Whether each double-byte character of the answer's tokens has a UTF-8 form (a pair of a
+  // lead and a trail byte may have none: the conversion writes another character for it).
+  static bool characters_have_utf8_forms(const std::string& answer) {
+    for (const testing::EchoedToken& token : testing::echoed_tokens(answer)) {
+      const std::string& text = token.text;
+      for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (!is_lead_byte(static_cast<unsigned char>(text[i])) ||
+            !is_trail_byte(static_cast<unsigned char>(text[i + 1]))) {
+          continue;
+        }
+        const std::string pair = text.substr(i++, 2);
+        if (testing::sjis(testing::utf8(pair)) != pair) return false;
+      }
+    }
+    return true;
   }
 
   // The output of a UTF-8 terminal without the cursor placements (ESC [ row ; column H)
@@ -238,13 +257,13 @@ class EchoOfLeadBytes {
   // Each answer begins with a word of its own and ends with ")" so that it is a syntax error
   // however the bytes between read, also when a period among them ends it early.
   static Case make(std::size_t index, const std::string& form, const std::string& typed,
-                   const std::string& delivered, const std::string& pair) {
+                   const std::string& delivered) {
     auto with = [&](const std::string& bytes) {
       std::string text = form;
       text.replace(text.find('%'), 1, bytes);
       return marker(index) + " " + text + " ).";
     };
-    return {with(typed), with(delivered), pair};
+    return {with(typed), with(delivered)};
   }
 
   // Whether the byte can be typed raw after the lead byte: an LF would end the line, and on a
@@ -257,10 +276,17 @@ class EchoOfLeadBytes {
     return b != '\'' && b != '"' && b != '$' && b != '%';
   }
 
-  // What the line editor of the terminal takes of a lead byte and the byte after it: the
-  // pair when it is one character of the code page, else neither a lead byte (refused),
-  // nor a control key (dropped; Ctrl+Z is kept), nor a byte that is no character (refused).
-  // A UTF-8 terminal refuses every byte from 80 up that does not begin a UTF-8 character.
+  // What the line editor of the terminal takes of a byte typed alone, and of a lead byte
+  // and the byte after it: the pair when it is one character of the code page, else neither
+  // a lead byte (refused), nor a control key (dropped; Ctrl+Z is kept), nor a byte that is
+  // no character (refused). A UTF-8 terminal refuses every byte from 80 up that does not
+  // begin a UTF-8 character.
+  static std::string delivered_alone_of(int b, const char* terminal_locale) {
+    const std::string byte(1, static_cast<char>(b));
+    if (terminal_locale == nullptr || b == 0x1A) return byte;
+    return b < 0x20 || b >= 0x80 ? "" : byte;
+  }
+
   static std::string delivered_of(const std::string& raw, const char* terminal_locale) {
     if (terminal_locale == nullptr) return raw;
     const auto b = static_cast<unsigned char>(raw[1]);

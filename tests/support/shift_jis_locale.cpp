@@ -38,8 +38,10 @@ class CompiledLocale {
     }
   }
   ~CompiledLocale() {
+    // A forked child that ends with exit() runs this too: only the process that made the
+    // locale removes it.
     std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    if (!dir_.empty() && ::getpid() == owner_) std::filesystem::remove_all(dir_, ignored);
   }
   CompiledLocale(const CompiledLocale&) = delete;
   CompiledLocale& operator=(const CompiledLocale&) = delete;
@@ -53,6 +55,7 @@ class CompiledLocale {
  private:
   std::string dir_;
   std::string why_;
+  pid_t owner_ = ::getpid();
 };
 
 }  // namespace

@@ -30,14 +30,16 @@ using testing::PseudoTerminal;
 using namespace std::chrono_literals;
 
 // The program on the pty's slave as its controlling terminal and standard streams, without
-// core files.
-pid_t start_program(const PseudoTerminal& pty, const char* locale, const std::string& locpath) {
+// core files; with SIGHUP ignored as nohup starts it, when asked.
+pid_t start_program(const PseudoTerminal& pty, const char* locale, const std::string& locpath,
+                    bool hangup_ignored = false) {
   winsize size{25, 80, 0, 0};
   ::ioctl(pty.slave(), TIOCSWINSZ, &size);
   const pid_t child = ::fork();
   if (child != 0) return child;
   rlimit no_core{0, 0};  // some of the signals the tests send dump a core by default
   ::setrlimit(RLIMIT_CORE, &no_core);
+  if (hangup_ignored) ::signal(SIGHUP, SIG_IGN);
   ::setsid();
   ::ioctl(pty.slave(), TIOCSCTTY, 0);
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(pty.slave(), fd);
@@ -130,6 +132,25 @@ TEST(ProgramOnAPty, EndingSignalsLeavePlainColoursAndTheModes) {
     ASSERT_EQ(::tcgetattr(pty.slave(), &after), 0);
     testing::expect_same_modes(before, after);
   }
+}
+
+// Started as nohup starts it, the program keeps SIGHUP ignored: a SIGHUP sent does nothing,
+// and a hangup of its terminal ends it as the end of its input does, not by the signal.
+TEST(ProgramOnAPty, HangupUnderNohupEndsWithoutTheSignal) {
+  PseudoTerminal pty;
+  std::string why;
+  ASSERT_TRUE(pty.open(&why)) << why;
+  const pid_t child = start_program(pty, "C.UTF-8", "", true);
+  ASSERT_GT(child, 0);
+  ASSERT_NE(pty.read_until("MENU").find("MENU"), std::string::npos);
+  ::kill(child, SIGHUP);
+  ASSERT_NO_FATAL_FAILURE(pty.type("w"));
+  ASSERT_NE(pty.read_until("\x1b[0;37m").find("\x1b[0;37m"), std::string::npos)
+      << "no menu after SIGHUP";
+  pty.close_master();
+  const std::optional<int> status = wait_for_end(child);
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*status)) << "status " << *status;
 }
 
 // The syntax-error echo of answers that put a lead byte before each byte that may not follow

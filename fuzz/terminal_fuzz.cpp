@@ -3,8 +3,9 @@
 // turns the program's Shift-JIS stream for a UTF-8 terminal. Beyond crashes it checks what
 // must hold for any input:
 //   - the keys scanned from the bytes, put together, are the bytes again, each of its kind;
-//   - a line from the editor is at most kMaxLineBytes long, holds whole double-byte
-//     characters only, and no control byte but 0x1A; its echo holds no control byte but
+//   - a line from the editor is at most kMaxLineBytes long, holds whole characters of the
+//     code page only (a lead byte with its trail byte, no byte that is no character), and
+//     no control byte but 0x1A; its echo holds whole characters too and no control byte but
 //     BEL, BS and CR, so that input never reaches the terminal as a live sequence;
 //   - the converted stream is valid UTF-8 (never a lone lead byte), its only control bytes
 //     are ESC, BEL, BS, CR and LF, and the model's cursor stays on the 80x25 console.
@@ -75,10 +76,12 @@ bool is_utf8(std::string_view text) {
 }
 
 // Whether the Shift-JIS text holds whole characters only: every lead byte has its trail
-// byte.
+// byte, and no byte is one that is no character (80, A0, FD-FF).
 bool has_whole_characters(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!is_lead_byte(static_cast<unsigned char>(text[i]))) continue;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (is_non_character(byte)) return false;
+    if (!is_lead_byte(byte)) continue;
     if (i + 1 == text.size() || !is_trail_byte(static_cast<unsigned char>(text[i + 1]))) {
       return false;
     }
@@ -174,6 +177,7 @@ std::string edit(std::string_view input, KeyDecoder& decoder, std::uint8_t sched
     }
   }
   ::close(fds[0]);
+  CHECK(has_whole_characters(echo.bytes()));
   for (char c : echo.bytes()) {
     const auto byte = static_cast<unsigned char>(c);
     CHECK(byte >= 0x20 || byte == '\a' || byte == '\b' || byte == '\r');

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs a fuzzer for N seconds (default 60): the answer reader's
-# (answer_reader, the default) or the terminal layer's (terminal).
-# Usage: tools/run_fuzzer.sh [seconds] [answer_reader|terminal]
-# New inputs found go to build/fuzz/corpus (the answer reader's) or build/fuzz/corpus_terminal;
-# crashes to build/fuzz/artifacts (the terminal layer's named terminal-*).
+# (answer_reader, the default), the terminal layer's (terminal) or the syntax-error echo's
+# (echo).
+# Usage: tools/run_fuzzer.sh [seconds] [answer_reader|terminal|echo]
+# New inputs found go to build/fuzz/corpus (the answer reader's), build/fuzz/corpus_terminal
+# or build/fuzz/corpus_echo; crashes to build/fuzz/artifacts (the terminal layer's named
+# terminal-*, the echo's echo-*).
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -16,8 +18,11 @@ case "$target" in
     seeds=fuzz/corpus_terminal dict=fuzz/terminal.dict work=build/fuzz/corpus_terminal
     prefix=terminal-
     ;;
+  echo)
+    seeds=fuzz/corpus_echo dict=fuzz/echo.dict work=build/fuzz/corpus_echo prefix=echo-
+    ;;
   *)
-    echo "usage: $0 [seconds] [answer_reader|terminal]" >&2
+    echo "usage: $0 [seconds] [answer_reader|terminal|echo]" >&2
     exit 2
     ;;
 esac

@@ -1,5 +1,7 @@
 // The character classes of the answer syntax, by byte value. Text is Shift-JIS: a lead byte
-// and the byte after it are one double-byte character.
+// and a trail byte after it are one double-byte character. A byte that is no character (80,
+// A0, FD-FF) is layout, and so is a lead byte that no trail byte follows (the tokenizer
+// looks at the next byte for that), so that names hold only characters.
 #pragma once
 
 #include <cstdint>
@@ -11,21 +13,21 @@ namespace bpconsult {
 
 enum class CharClass : std::uint8_t {
   kUpper,        // A-Z and "_": starts a variable
-  kLower,        // a-z and half-width katakana A0-DF: starts a word
+  kLower,        // a-z and half-width katakana A1-DF: starts a word
   kDigit,        // 0-9
-  kLayout,       // 00-20, 7F, 80, FD-FF
+  kLayout,       // 00-20, 7F, 80, A0, FD-FF
   kSolo,         // "!" and ";"
   kSymbol,       // & * + - . / : < = > ? @ \ ^
   kQuote,        // " # $ ' ` ~
   kPunctuation,  // ( ) , [ ] { | }
   kComment,      // %
-  kLead,         // 81-9F, E0-FC: the first byte of a double-byte character
+  kLead,         // 81-9F, E0-FC: the first byte of a double-byte character, with a trail byte
 };
 
 inline constexpr std::uint8_t kCtrlZ = 0x1A;
 
 constexpr CharClass char_class(std::uint8_t c) {
-  if (c <= 0x20 || c == 0x7F || c == 0x80 || c >= 0xFD) return CharClass::kLayout;
+  if (c <= 0x20 || c == 0x7F || is_non_character(c)) return CharClass::kLayout;
   if (is_lead_byte(c)) return CharClass::kLead;
   if ((c >= 'a' && c <= 'z') || c >= 0xA0) return CharClass::kLower;
   if ((c >= 'A' && c <= 'Z') || c == '_') return CharClass::kUpper;
@@ -67,8 +69,8 @@ constexpr bool is_digit(std::uint8_t c) {
   return char_class(c) == CharClass::kDigit;
 }
 
-// Bytes that continue a word or a variable name once it has begun (a lead byte brings its
-// trail byte along).
+// Bytes that continue a word or a variable name once it has begun (a lead byte only with its
+// trail byte, which it brings along).
 constexpr bool continues_name(std::uint8_t c) {
   CharClass k = char_class(c);
   return k == CharClass::kUpper || k == CharClass::kLower || k == CharClass::kDigit ||
@@ -76,7 +78,7 @@ constexpr bool continues_name(std::uint8_t c) {
 }
 
 // True when the name reads back as one word without quotes: a lower-case letter or a
-// double-byte character followed by name bytes.
+// double-byte character followed by name bytes, each lead byte with its trail byte.
 constexpr bool is_plain_word(std::string_view name) {
   if (name.empty()) return false;
   auto first = static_cast<std::uint8_t>(name.front());
@@ -84,7 +86,7 @@ constexpr bool is_plain_word(std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     auto c = static_cast<std::uint8_t>(name[i]);
     if (is_lead_byte(c)) {
-      if (++i == name.size()) return false;  // a lead byte without its trail byte
+      if (++i == name.size() || !is_trail_byte(static_cast<std::uint8_t>(name[i]))) return false;
     } else if (!continues_name(c)) {
       return false;
     }

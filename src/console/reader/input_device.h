@@ -1,11 +1,15 @@
 // Where keys and lines come from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace bpconsult {
+
+// The longest line a device delivers, in bytes: what the console's line editor takes.
+inline constexpr std::size_t kMaxLineBytes = 124;
 
 class InputDevice {
  public:

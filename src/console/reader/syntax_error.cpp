@@ -16,36 +16,50 @@ constexpr ConsoleWord kMessages[] = {
 };
 static_assert(std::size(kMessages) == kSyntaxErrorCount);
 
-// Appends text that came from the input, with every C0 control character and DEL in the
-// escape form that reads back as that byte (a backquote, its decimal value and a blank), so
-// that no control byte typed or read reaches the terminal as a live sequence. A Shift-JIS
-// trail byte is never below 0x40 nor 0x7F, so the bytes are checked one by one.
-void append_readable(std::string& text, std::string_view bytes) {
-  for (char c : bytes) {
+// Appends the bytes of a quoted word or a string between its quotes, in the form that reads
+// back as those bytes: a character as it is (a lead byte together with its trail byte); the
+// quote and the backquote doubled; every other byte (a C0 control, DEL, a byte that is no
+// character, a lead byte without its trail byte) as a backquote, its decimal value and a
+// blank. So no control byte typed or read reaches the terminal as a live sequence, and no
+// lead byte pairs with a byte the echo writes after it.
+void append_quoted(std::string& text, std::string_view bytes, char quote) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
     auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
+    if (is_lead_byte(byte) && i + 1 < bytes.size() &&
+        is_trail_byte(static_cast<unsigned char>(bytes[i + 1]))) {
+      text += c;
+      text += bytes[++i];
+    } else if (byte < 0x20 || byte == 0x7F || is_non_character(byte) || is_lead_byte(byte)) {
       text += '`';
       text += std::to_string(byte);
       text += ' ';
     } else {
       text += c;
+      if (c == quote || c == '`') text += c;
     }
   }
 }
 
-// A word as its name, in single quotes with inner quotes doubled unless it reads back
-// without them.
-std::string word_text(const std::string& name) {
-  if (is_plain_word(name) || is_symbol_word(name) || name == "[]" || name == "!") return name;
-  std::string doubled;
-  for (char c : name) {
-    doubled += c;
-    if (c == '\'') doubled += '\'';
-  }
-  std::string text = "'";
-  append_readable(text, doubled);
-  text += '\'';
+std::string quoted(std::string_view bytes, char quote) {
+  std::string text(1, quote);
+  append_quoted(text, bytes, quote);
+  text += quote;
   return text;
+}
+
+// Whether a run of symbol characters reads back as that word: not "." alone, which before
+// the blank after it is the end token, nor one that begins a comment.
+bool symbol_word_reads_back(std::string_view name) {
+  return is_symbol_word(name) && name != "." && !name.starts_with("/*");
+}
+
+// A word as its name, in single quotes unless it reads back without them.
+std::string word_text(const std::string& name) {
+  if (is_plain_word(name) || symbol_word_reads_back(name) || name == "[]" || name == "!") {
+    return name;
+  }
+  return quoted(name, '\'');
 }
 
 // A double-quoted text as the list of its byte values.
@@ -66,20 +80,13 @@ std::string echo_text(const Token& token) {
   switch (token.kind) {
     case TokenKind::kWord:
       return word_text(token.text);
-    case TokenKind::kFunctor: {
-      std::string text;
-      append_readable(text, token.text);
-      text += '(';
-      return text;
-    }
+    case TokenKind::kFunctor:
+      // Only a plain word is a functor without quotes: a symbol word before "(" is not one.
+      return (is_plain_word(token.text) ? token.text : quoted(token.text, '\'')) + "(";
     case TokenKind::kInteger:
       return std::to_string(token.integer);
-    case TokenKind::kString: {
-      std::string text = "$";
-      append_readable(text, token.text);
-      text += '$';
-      return text;
-    }
+    case TokenKind::kString:
+      return quoted(token.text, '$');
     case TokenKind::kCodes:
       return codes_text(token.text);
     case TokenKind::kEnd:
@@ -87,7 +94,7 @@ std::string echo_text(const Token& token) {
       return ". ";
     case TokenKind::kFaulty:
       return "...";
-    case TokenKind::kVariable:
+    case TokenKind::kVariable:  // names hold only characters (char_class.h)
     case TokenKind::kReal:
     case TokenKind::kReference:
     case TokenKind::kPunctuation:

@@ -68,7 +68,7 @@ Token Tokenizer::scan() {
       get();
       return end_token(TokenKind::kEndOfFile);
     }
-    if (is_layout(static_cast<std::uint8_t>(c))) {
+    if (is_layout(static_cast<std::uint8_t>(c)) || next_is_lone_lead()) {
       get();
       after_layout = true;
       continue;
@@ -156,25 +156,39 @@ void Tokenizer::consume_layout_after_end() {
   }
 }
 
+// A trail byte always stands in the same line as its lead byte (a line ends with CR LF), so
+// the buffer holds it when there is one.
+bool Tokenizer::trail_follows(std::size_t ahead) const {
+  std::optional<std::uint8_t> c = input_.peek_buffered(ahead);
+  return c && is_trail_byte(*c);
+}
+
+bool Tokenizer::next_is_lone_lead() const {
+  std::optional<std::uint8_t> c = input_.peek_buffered();
+  return c && is_lead_byte(*c) && !trail_follows(1);
+}
+
+void Tokenizer::append_byte(std::string& text, int byte, std::size_t limit, bool& over) {
+  if (text.size() < limit) {
+    text += static_cast<char>(byte);
+  } else {
+    over = true;
+  }
+}
+
 void Tokenizer::append_character(std::string& text, int c, std::size_t limit, bool& over) {
-  auto push = [&](int byte) {
-    if (text.size() < limit) {
-      text += static_cast<char>(byte);
-    } else {
-      over = true;
-    }
-  };
-  push(c);
-  if (is_lead_byte(static_cast<std::uint8_t>(c))) {
-    int trail = get();
-    if (trail != kNoChar) push(trail);
+  append_byte(text, c, limit, over);
+  if (is_lead_byte(static_cast<std::uint8_t>(c)) && trail_follows()) {
+    append_byte(text, get(), limit, over);
   }
 }
 
 std::string Tokenizer::run(int first, bool (*continues)(std::uint8_t), bool& over) {
   std::string text;
   append_character(text, first, kMaxNameBytes, over);
-  for (int c = look(); c != kNoChar && continues(static_cast<std::uint8_t>(c)); c = look()) {
+  for (int c = look();
+       c != kNoChar && continues(static_cast<std::uint8_t>(c)) && !next_is_lone_lead();
+       c = look()) {
     get();
     append_character(text, c, kMaxNameBytes, over);
   }
@@ -225,10 +239,12 @@ Token Tokenizer::quoted_text(TokenKind kind, char quote, bool escapes) {
     if (c == quote) {
       if (look() != quote) break;
       get();
-      append_character(text, c, kWorkSpaceBytes, over);
+      append_byte(text, c, kWorkSpaceBytes, over);
     } else if (c == '`' && escapes) {
+      // The bytes of an escape are whole already: a lead byte among them takes no trail
+      // byte from what follows.
       for (char byte : escape())
-        append_character(text, static_cast<std::uint8_t>(byte), kWorkSpaceBytes, over);
+        append_byte(text, static_cast<std::uint8_t>(byte), kWorkSpaceBytes, over);
     } else {
       append_character(text, c, kWorkSpaceBytes, over);
     }
@@ -254,9 +270,8 @@ std::string Tokenizer::escape() {
     return std::string(1, static_cast<char>(value));
   }
   std::string bytes(1, static_cast<char>(c));
-  if (is_lead_byte(static_cast<std::uint8_t>(c))) {
-    int trail = get();
-    if (trail != kNoChar) bytes += static_cast<char>(trail);
+  if (is_lead_byte(static_cast<std::uint8_t>(c)) && trail_follows()) {
+    bytes += static_cast<char>(get());
   }
   return bytes;
 }
@@ -313,15 +328,14 @@ Token Tokenizer::number(int first) {
   return token;
 }
 
-// ` or # and one character: its code, lead byte x 256 + trail byte for a double-byte one.
+// ` or # and one character: its code, lead byte x 256 + trail byte for a double-byte one
+// (a lead byte without a trail byte is a byte of its own).
 Token Tokenizer::character_code() {
   int c = get();
   if (c == kNoChar) return {};
   std::int64_t code = c;
-  if (is_lead_byte(static_cast<std::uint8_t>(c))) {
-    int trail = get();
-    if (trail == kNoChar) return {};
-    code = code * 256 + trail;
+  if (is_lead_byte(static_cast<std::uint8_t>(c)) && trail_follows()) {
+    code = code * 256 + get();
   }
   Token token = make(TokenKind::kInteger, std::to_string(code));
   token.integer = code;

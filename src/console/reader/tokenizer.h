@@ -84,8 +84,15 @@ class Tokenizer {
   // The first character and the bytes after it that `continues` accepts, kept to the
   // length of a name; over is set when there are more.
   std::string run(int first, bool (*continues)(std::uint8_t), bool& over);
-  // Adds a character, and its trail byte when it is a lead byte, to text unless text is
-  // full; over is set then.
+  // Whether the buffered byte `ahead` places on is a trail byte.
+  bool trail_follows(std::size_t ahead = 0) const;
+  // Whether the next byte is a lead byte that no trail byte follows: layout, like the other
+  // bytes that are no character.
+  bool next_is_lone_lead() const;
+  // Adds a byte to text unless text is full; over is set then.
+  static void append_byte(std::string& text, int byte, std::size_t limit, bool& over);
+  // Adds a character to text: the byte, and when it is a lead byte the trail byte after it,
+  // if one follows.
   void append_character(std::string& text, int c, std::size_t limit, bool& over);
   // The bytes of a backquote escape, the backquote already taken.
   std::string escape();

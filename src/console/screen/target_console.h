@@ -18,4 +18,10 @@ constexpr bool is_trail_byte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
 }
 
+// A byte above ASCII that is no character of the code page and begins none: 80 (a C1
+// control on an 8-bit terminal), A0 and FD-FF.
+constexpr bool is_non_character(unsigned char byte) {
+  return byte == 0x80 || byte == 0xA0 || byte >= 0xFD;
+}
+
 }  // namespace bpconsult

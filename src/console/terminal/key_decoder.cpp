@@ -16,6 +16,11 @@ bool ShiftJisKeys::continues(std::uint8_t byte) const {
 }
 
 std::optional<std::string> ShiftJisKeys::to_shift_jis(std::string_view character) {
+  // 80, A0 and FD-FF are no character of the code page (80 is a C1 control on an 8-bit
+  // terminal): refused, never echoed.
+  if (character.size() == 1 && is_non_character(static_cast<unsigned char>(character[0]))) {
+    return std::nullopt;
+  }
   return std::string(character);
 }
 

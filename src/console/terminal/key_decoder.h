@@ -27,7 +27,8 @@ class KeyDecoder {
 
 // A terminal that sends Shift-JIS: a lead byte (81-9F, E0-FC) and a trail byte (40-7E,
 // 80-FC) after it are one character, every other byte is one; the bytes are taken as they
-// are. A lead byte followed by anything else is refused.
+// are. A lead byte followed by anything else is refused, and so are the bytes that are no
+// character (80, A0, FD-FF).
 class ShiftJisKeys : public KeyDecoder {
  public:
   int length_of(std::uint8_t first) const override;

@@ -17,8 +17,14 @@ namespace {
 // Read by the SIGINT handler; set before any handler is installed.
 volatile sig_atomic_t break_mark_fd = -1;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process and that can be caught: SIGINT is the
+// break; the others end the program by themselves after the terminal is restored. The
+// real-time signals (whose numbers glibc decides at run time) end it the same way.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,  SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,  SIGVTALRM,
+                                  SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+// The faults, and the signals a debugger or a seccomp filter raises for an instruction.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr int kJobControlSignals[] = {SIGTSTP, SIGCONT};
 
 // Ends the process by the signal itself, with its default action.
@@ -98,9 +104,18 @@ void install(int signal_number, void (*handler)(int), int flags) noexcept {
   // the terminal wait, so that no change is cut short by another.
   sigemptyset(&action.sa_mask);
   for (int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
+  for (int blocked = SIGRTMIN; blocked <= SIGRTMAX; ++blocked) sigaddset(&action.sa_mask, blocked);
   for (int blocked : kJobControlSignals) sigaddset(&action.sa_mask, blocked);
   action.sa_flags = flags;
   ::sigaction(signal_number, &action, nullptr);
+}
+
+// A signal that was ignored when the program started stays ignored: nohup ignores SIGHUP,
+// and a shell without job control SIGINT and SIGQUIT for a job it starts in the background.
+void install_unless_ignored(int signal_number, void (*handler)(int), int flags) noexcept {
+  struct sigaction current {};
+  if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  install(signal_number, handler, flags);
 }
 
 }  // namespace
@@ -110,11 +125,14 @@ void install_signal_handlers(int mark_fd) noexcept {
   // SA_RESTART: a read or write is not cut short by a stop and continue (the input and output
   // devices retry after EINTR all the same). The ending handlers never return, so it changes
   // nothing for them.
-  install(SIGINT, on_break, SA_RESTART);
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
-    install(signal_number, on_ending_signal, SA_RESTART);
+  for (int signal_number : kEndingSignals) {
+    install_unless_ignored(signal_number, signal_number == SIGINT ? on_break : on_ending_signal,
+                           SA_RESTART);
   }
-  install(SIGTSTP, on_stop, SA_RESTART);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    install_unless_ignored(signal_number, on_ending_signal, SA_RESTART);
+  }
+  install_unless_ignored(SIGTSTP, on_stop, SA_RESTART);
   install(SIGCONT, on_continue, SA_RESTART);
   // SA_RESETHAND: a crash inside the handler itself then ends the process by the default
   // action instead of looping.

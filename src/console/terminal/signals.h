@@ -9,9 +9,14 @@ namespace bpconsult {
 //     break_mark_fd (the terminal the user types at, on its screen side: standard output
 //     when it is a terminal, else the input terminal itself; -1 for no mark when standard
 //     input is not a terminal), restores, and ends the process with exit code 0.
-//   SIGTERM, SIGHUP, SIGQUIT: restores, then dies by the same signal, so that the parent
-//     sees why the program ended.
-//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: restores, then dies by the same signal.
+//   Every other signal whose default action ends the process and that can be caught
+//     (SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM,
+//     SIGPROF, SIGIO, SIGPWR, SIGSTKFLT and the real-time signals): restores, then dies by
+//     the same signal, so that the parent sees why the program ended.
+//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS: restores, then dies by the
+//     same signal.
+//   A signal of these (not the faults) or SIGTSTP that is ignored when the program starts
+//     (nohup, a background job of a shell without job control) stays ignored.
 //   SIGTSTP (kill -TSTP; the suspend key is a plain key in raw mode): runs the stop actions
 //     (stop_actions.h: the terminal's modes and attributes as the program found them), stops
 //     by the default action, and once continued runs the resume actions (raw mode again, the

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/reader/input_device.h"
 
@@ -18,11 +19,21 @@ class StreamInput : public InputDevice {
 
   // The next byte as it is.
   [[nodiscard]] std::optional<std::uint8_t> read_key() override;
-  // The bytes up to the next LF, without the LF and without a CR right before it; a line
-  // is delivered whole however long it is. A last line without LF is a line too.
+  // The bytes up to the next LF, without the LF and without a CR right before it. A last
+  // line without LF is a line too. As the terminal's line editor, it holds at most
+  // kMaxLineBytes bytes of whole characters: a character that does not fit any more is
+  // dropped (a double-byte one may leave room for a single byte after it), and once the line
+  // is full the rest up to the LF is read and dropped, so that no line takes more memory.
   [[nodiscard]] std::optional<std::string> read_line() override;
 
  private:
+  // Takes the next byte of a line: a character is added while it fits. A lead byte waits in
+  // lead_ for the byte after it, which shows whether the two are one character. True when
+  // the byte itself was added.
+  bool take(std::string& line, std::uint8_t byte);
+  // Adds a lead byte still waiting, at the end of the line, as a byte of its own.
+  void end_character(std::string& line);
+  static bool add_if_room(std::string& line, std::string_view character);
   // Reads more bytes into the empty buffer. False at the end of the stream; a read error
   // throws ProgramEnd with the errno.
   bool fill();
@@ -32,6 +43,7 @@ class StreamInput : public InputDevice {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
+  std::optional<std::uint8_t> lead_;
 };
 
 }  // namespace bpconsult

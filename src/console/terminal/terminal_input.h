@@ -18,9 +18,6 @@
 
 namespace bpconsult {
 
-// The longest line the editor takes, in bytes.
-inline constexpr std::size_t kMaxLineBytes = 124;
-
 class TerminalInput : public InputDevice {
  public:
   // Reads the terminal fd, writes the echo to echo, and converts the terminal's characters

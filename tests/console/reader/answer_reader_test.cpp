@@ -193,6 +193,12 @@ TEST(AnswerReader, EchoTexts) {
       {"f(a) X _ 12 #a 2.50 x.", " f( a ) <<X>> _ 12 97 2.50 x .  "},
       {"~0000FFFF [! !] x.", " ~0000FFFF <<[!>> !] x .  "},
       {"a ~1 ~2 b.", " a <<...>> ... b .  "},
+      // Quoted wherever the bare name would read back as something else: the end token, a
+      // comment, a functor; a backquote doubled, as it starts an escape. A lead byte goes
+      // out only with its trail byte (a backquote may be one), however it was written.
+      {"'.' '/*' '+/*' '+'(a) 'a``b' x.", " '.' <<'/*'>> +/* '+'( a ) 'a``b' x .  "},
+      {"'\x82\xA0' '\x82\x1B' '\x82`' '`130 `96 ' x.",
+       " \x82\xA0 <<'`130 `27 '>> \x82` \x82` x .  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -61,11 +61,11 @@ TEST(SyntaxErrorEcho, ControlBytesFromTheInputAreWrittenEscaped) {
   }
 }
 
-// Text without control bytes is echoed as it was.
+// Text without control bytes is echoed as it was typed: a quoted functor keeps its quotes.
 TEST(SyntaxErrorEcho, OrdinaryTextIsUnchanged) {
   EXPECT_EQ(report_of("'a b' $s t$ 'f g'(a) x.\n").substr(1),
             syntax_error_message(SyntaxErrorNumber::kOperatorUse) +
-                " 'a b' <<$s t$>> f g( a ) x .  \r\n\n");
+                " 'a b' <<$s t$>> 'f g'( a ) x .  \r\n\n");
 }
 
 // The reported injection, through the program: an escape hidden in a quoted answer never

@@ -104,8 +104,14 @@ TEST(Tokenizer, NamesAndPunctuation) {
       {{"[a,b|c]{}."}, "p:[ w:a p:, w:b p:| w:c p:] p:{ p:} end"},
       {{"\xB1\xB2 \x82\xA0\x82\xA2(x)."}, "w:\xB1\xB2 f:\x82\xA0\x82\xA2 w:x p:) end"},
       // The trail byte of a double-byte character is never read as a character of its own
-      // (0x5C is "\", 0x28 "(").
-      {{"a\x95\x5C\x88\x28."}, "w:a\x95\x5C\x88\x28 end"},
+      // (0x5C is "\", 0x60 the backquote; 0x80 and 0xA0 are trail bytes too).
+      {{"a\x95\x5C\x88\x60\x81\x80\x81\xA0."}, "w:a\x95\x5C\x88\x60\x81\x80\x81\xA0 end"},
+      // A lead byte that no trail byte follows is layout, and the byte after it is what it
+      // is ("(", ESC, a blank); so are the bytes that are no character (80, A0, FD-FF).
+      {{"a\x88(b) c\x81\x1B d\x9F e\xFC."}, "w:a p:( w:b p:) w:c w:d w:e end"},
+      {{"A\x81\x1B"
+        "7 'q\x81'(x\x80y\xA0z\xFD\xFE\xFFw)."},
+       "v:A i:7 f:q\x81 w:x w:y w:z w:w p:) end"},
       {{std::string(255, 'a') + "."}, std::string("w:").append(255, 'a') + " end"},
       {{std::string(256, 'a') + " b."}, "err2 w:b end"},
       {{std::string("X").append(255, 'a') + "."}, "err2 end"},
@@ -127,6 +133,13 @@ TEST(Tokenizer, QuotedTexts) {
       {{"$a$$b$ $x`ny$."}, "s:a$b s:x\r\ny end"},
       {{"$\x82\x60$."}, "s:\x82\x60 end"},  // 0x60 as a trail byte is no backquote
       {{"`a #b #\x82\xA0 # ."}, "i:97 i:98 i:33440 i:32 end"},
+      // A lead byte pairs only with a trail byte: not with a control byte, a quote or the
+      // byte after an escape, whose bytes are whole already.
+      {{"'\x81\x1B"
+        "c' $\x9F$ #\x81\x07 '`129 `26 c' '`129 ``n'."},
+       "w:\x81\x1B"
+       "c s:\x9F i:129 w:\x81\x1A"
+       "c w:\x81`n end"},
       {{std::string("'").append(255, 'q').append("'.")},
        std::string("w:").append(255, 'q').append(" end")},
       {{std::string("'").append(256, 'q').append("' x.")}, "err2 w:x end"},

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/terminal/program_exit.h"
 #include "support/pseudo_terminal.h"
@@ -79,7 +80,7 @@ std::string killed_by(int signal_number) {
 // the terminal's modes afterwards, which must equal those before it started.
 TEST(Signals, EveryEndRestoresTheTerminal) {
   struct Case {
-    const char* name;
+    std::string name;
     const char* mode;
     std::string typed;   // typed at the terminal, if anything
     bool then_ctrl_c;    // then, once the typed keys are echoed, Ctrl+C typed
@@ -87,7 +88,7 @@ TEST(Signals, EveryEndRestoresTheTerminal) {
     std::string ending;  // describe() of its wait status
     std::string output;  // everything it wrote after READY
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"Ctrl+C typed", "lines", "", true, 0, exited_with(0), "^C"},
       {"Ctrl+C while a line is typed", "lines", "ab", true, 0, exited_with(0), "ab^C"},
       {"SIGINT sent", "lines", "", false, SIGINT, exited_with(0), "^C"},
@@ -100,6 +101,12 @@ TEST(Signals, EveryEndRestoresTheTerminal) {
       {"abort", "abort", "x\r", false, 0, killed_by(SIGABRT), "x\r[x]\r\n"},
       {"segmentation fault", "segv", "x\r", false, 0, killed_by(SIGSEGV), "x\r[x]\r\n"},
   };
+  // The signals that end a process by default and that nothing handled once.
+  for (int signal_number : {SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS,
+                            SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
+    cases.push_back({strsignal(signal_number), "lines", "", false, signal_number,
+                     killed_by(signal_number), ""});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PseudoTerminal pty;
@@ -134,6 +141,33 @@ TEST(Signals, EveryEndRestoresTheTerminal) {
     ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
     testing::expect_same_modes(before, after);
   }
+}
+
+// Under nohup (SIGHUP ignored when it starts) the probe stays ignoring it: a SIGHUP sent does
+// nothing, and a hangup of its terminal ends it as the end of its input, not by the signal.
+TEST(Signals, IgnoredHangupStaysIgnored) {
+  PseudoTerminal pty;
+  std::string why;
+  if (!pty.open(&why)) GTEST_SKIP() << why;
+  pid_t child = fork();
+  if (child == 0) {
+    signal(SIGHUP, SIG_IGN);
+    setsid();
+    ioctl(pty.slave(), TIOCSCTTY, 0);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(pty.slave(), fd);
+    close(pty.master());
+    close(pty.slave());
+    exec_probe("lines");
+  }
+  ASSERT_GT(child, 0);
+  ASSERT_NE(pty.read_until("READY").find("READY"), std::string::npos);
+  kill(child, SIGHUP);
+  ASSERT_NO_FATAL_FAILURE(pty.type("still\r"));
+  EXPECT_NE(pty.read_until("[still]").find("[still]"), std::string::npos);
+  pty.close_master();
+  std::optional<int> status = wait_for_end(child);
+  ASSERT_TRUE(status.has_value()) << "the probe did not end";
+  EXPECT_TRUE(WIFEXITED(*status)) << describe(*status);
 }
 
 // Reads fd until it ends or the time is up.

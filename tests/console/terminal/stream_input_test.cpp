@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -78,14 +81,80 @@ TEST(StreamInput, Lines) {
   }
 }
 
-// A line far longer than the read buffer or the pipe arrives whole, and the next one after
-// it.
-TEST(StreamInput, LongLineIsDeliveredWhole) {
-  std::string long_line;
-  for (int i = 0; i < 200000; ++i) long_line += static_cast<char>('a' + i % 26);
-  FedPipe pipe(long_line + "\r\nnext\n");
-  StreamInput input(pipe.fd());
-  EXPECT_EQ(all_lines(input), (std::vector<std::string>{long_line, "next"}));
+// A line holds at most 124 bytes of whole characters, as the terminal's line editor takes
+// them: what does not fit is dropped up to the LF, however long the line, and the next line
+// comes whole.
+TEST(StreamInput, LongLineIsCutAsTheEditorCutsIt) {
+  const std::string a122(122, 'a');
+  const std::string a123(123, 'a');
+  const std::string a124(124, 'a');
+  std::string far_longer;
+  for (int i = 0; i < 200000; ++i) far_longer += static_cast<char>('a' + i % 26);
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {far_longer + "\r\nnext\n", {far_longer.substr(0, 124), "next"}},
+      {a124 + "\r\n" + a123 + "\r\n", {a124, a123}},
+      // A double-byte character that would pass the bound is dropped; a byte still fits.
+      {a123 + "\x82\xA0" + "bc\n", {a123 + "b"}},
+      {a122 + "\x82\xA0" + "b", {a122 + "\x82\xA0"}},
+      // A CR is dropped only right before the LF.
+      {a123 + "\rx\n", {a123 + "\r"}},
+      {a123 + "\x82\r\n", {a123 + "\x82"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(std::min<std::size_t>(c.bytes.size(), 120)));
+    FedPipe pipe(c.bytes);
+    StreamInput input(pipe.fd());
+    EXPECT_EQ(all_lines(input), c.lines);
+  }
+}
+
+// The peak memory of the program reading an answer, with the bytes of standard input.
+long peak_kilobytes_reading(const std::string& first, std::size_t zeros) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(fds[0], STDIN_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::execl(testing::program_path().c_str(), "bpconsult", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[0]);
+  std::string bytes = first;
+  const std::string chunk(std::size_t{1} << 16, '\0');
+  for (std::size_t written = 0; written < zeros; written += chunk.size()) {
+    bytes += chunk;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fds[1], bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.clear();
+  }
+  ::close(fds[1]);
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+// An answer line without end takes the program no more memory than a short one: 64 MiB of
+// it (the program's whole input) raise its peak by far less than that.
+TEST(StreamInput, LineWithoutEndKeepsTheMemoryBound) {
+  const long short_line = peak_kilobytes_reading("wa", 0);
+  const long endless_line = peak_kilobytes_reading("wa", std::size_t{64} << 20);
+  ASSERT_GT(short_line, 0);
+  ASSERT_GT(endless_line, 0);
+  EXPECT_LT(endless_line - short_line, 8 * 1024) << short_line << " KiB, then " << endless_line;
 }
 
 // Keys are the raw bytes, one at a time, taken from the same stream as the lines.

@@ -181,6 +181,20 @@ TEST_F(TerminalInputTest, LeadByteWithoutATrailByteIsRefused) {
   ASSERT_NO_FATAL_FAILURE(expect_refused_before_controls("\x82"));
 }
 
+// The bytes that are no character of the code page (80, a C1 control on an 8-bit terminal;
+// A0; FD-FF) are refused with a bell in a line and as a key, never echoed.
+TEST_F(TerminalInputTest, BytesThatAreNoCharacterAreRefused) {
+  for (char byte : {'\x80', '\xA0', '\xFD', '\xFE', '\xFF'}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(byte)));
+    ASSERT_NO_FATAL_FAILURE(pty_.type(std::string("a") + byte + "b\r"));
+    EXPECT_EQ(input_->read_line(), "ab");
+    EXPECT_EQ(pty_.read_until("b\r"), "a\ab\r");
+    ASSERT_NO_FATAL_FAILURE(pty_.type(std::string(1, byte) + "k"));
+    EXPECT_EQ(read_keys(1), std::vector<int>{'k'});
+    EXPECT_EQ(pty_.read_until("k"), "\ak");
+  }
+}
+
 // 124 bytes fit; a 125th is refused with a bell, and so is a double-byte character that
 // would pass the limit.
 TEST_F(TerminalInputTest, LineHoldsAtMost124Bytes) {

@@ -67,7 +67,7 @@ async function take(page, step, typed) {
   if (step.compose) await compose(page, step.compose);
   if (step.press) await page.keyboard.press(step.press);
   for (const label of step.tap ?? []) {
-    await page.locator('#keys button', {hasText: label}).first().tap();
+    await page.locator(`#keys button:text-is(${JSON.stringify(label)})`).tap();
   }
   await page.evaluate((n) => window.bpconsult.tty.settled(n), typed);
 }

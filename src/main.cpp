@@ -1,9 +1,9 @@
-// The program entry: answers --help, --version or a usage error before anything touches the
-// terminal; otherwise sets up the console services for the standard streams as they are
-// (terminal or redirected) and runs the program from its title screen. However the run ends
-// (the exit screen, the end of input, an input or output error), run_program restores the
-// terminal, writes an error's message and gives the exit code; a signal ends it in its
-// handler (signals.h).
+// The program entry: answers --help, --version, --knowledge or a usage error before anything
+// touches the terminal; otherwise sets up the console services for the standard streams as
+// they are (terminal or redirected) and runs the program from its title screen, with the
+// options of the command line. However the run ends (the exit screen, the end of input, an
+// input or output error), run_program restores the terminal, writes an error's message and
+// gives the exit code; a signal ends it in its handler (signals.h).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,7 +28,7 @@
 
 namespace {
 
-void run() {
+void run(const bpconsult::RunOptions& options) {
   using namespace bpconsult;
   std::unique_ptr<OutputDevice> output = make_output_device(STDOUT_FILENO);
 
@@ -57,7 +57,7 @@ void run() {
   Console console{screen, reader};
   std::optional<ProgramEnd> end;
   try {
-    start_up(console);
+    start_up(console, options);
   } catch (const ProgramEnd& thrown) {
     end = thrown;
   }
@@ -68,7 +68,8 @@ void run() {
   if (end) throw ProgramEnd{end->exit_code, end->os_error};
 }
 
-// Answers --help, --version or a usage error: its text to its stream, and the exit code.
+// Answers --help, --version, --knowledge or a usage error: its text to its stream, and the exit
+// code.
 void answer_command(const bpconsult::CommandLine& command) {
   using namespace bpconsult;
   const CommandLineAnswer answer =
@@ -92,5 +93,5 @@ int main(int argc, char** argv) {
   install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? screen_fd : -1);
   // exit() rather than a return from main: in the page, main has been suspended and resumed
   // at its waits, and a return from the resumed main would not end the program there.
-  std::exit(run_program(run));
+  std::exit(run_program([&] { run(command.run); }));
 }

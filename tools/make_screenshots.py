@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Makes the pictures of the README: docs/menu.png and docs/result.png.
+"""Makes the pictures of the README: docs/menu.png, docs/result.png and docs/explanation.png.
 
 Runs bpconsult in a detached tmux session of 80x25 with a UTF-8 locale, on a tmux server of
 its own, drives it with send-keys to the main menu and through a consultation to its result
-screen, captures each screen with `capture-pane -e` (text and attributes), writes it as an
+screen (and, in a second run with --explain, through another to the screen of the frame
+search), captures each screen with `capture-pane -e` (text and attributes), writes it as an
 HTML grid of 80x25 cells (a double-width character takes two cells, every other character
 one), and shoots the page with headless chromium.
 
@@ -17,6 +18,7 @@ import html
 import os
 import pathlib
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -46,6 +48,17 @@ SHOTS = [
                 ("体力", "down. Enter"), ("副作用", "low. Enter"), ("ＥＮＴＥＲ", "Enter")],
      "MENU"),
 ]
+# With --explain: effect unch, recovery up, stamina unch, side effects medium-high, so that
+# conditions fail in each place and a frame of each conclusion is left untried.
+EXPLAINED_SHOTS = [
+    ("explanation", [("MENU", "w"), ("慎重に入力して下さい。", "a"), ("効果", "unch. Enter"),
+                     ("回復", "up. Enter"), ("体力", "unch. Enter"),
+                     ("副作用", "medium-high. Enter"), ("ＥＮＴＥＲ", "Enter"),
+                     ("推論の過程を表示", "Enter")],
+     "MENU"),
+]
+# Each run: the program's arguments and the screens it is shot at.
+RUNS = [([], SHOTS), (["--explain"], EXPLAINED_SHOTS)]
 
 
 class Tmux:
@@ -272,13 +285,19 @@ def main():
         sys.exit("make_screenshots: tmux is missing (apt-get install tmux)")
     args.out.mkdir(parents=True, exist_ok=True)
 
+    for arguments, shots in RUNS:
+        shoot_run(program, arguments, shots, args)
+
+
+def shoot_run(program, arguments, shots, args):
     work = tempfile.mkdtemp(prefix="bpconsult-shots-")
     tmux = Tmux(work)
     env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    command = " ".join([shlex.quote(str(program))] + arguments)
     try:
         subprocess.run(tmux.base + ["new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS),
-                                    f"{program}; sleep 600"], check=True, env=env)
-        for name, steps, complete in SHOTS:
+                                    f"{command}; sleep 600"], check=True, env=env)
+        for name, steps, complete in shots:
             for before, keys in steps:
                 tmux.wait_for(before)
                 tmux.keys(keys)

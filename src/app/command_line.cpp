@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/knowledge_listing.h"
 #include "app/vocabulary.h"
 #include "bpconsult_version.h"
 #include "console/terminal/encoding.h"
@@ -9,16 +10,37 @@ namespace bpconsult {
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CommandLine command;
+  bool knowledge = false;
+  std::string_view first_of_two;  // --explain or --knowledge, whichever came first
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--help" || argument == "--version") {
-      if (command.action == CommandLineAction::kRun) {
-        command.action =
-            argument == "--help" ? CommandLineAction::kHelp : CommandLineAction::kVersion;
-      }
+    CommandLineAction action = CommandLineAction::kRun;
+    if (argument == "--help") {
+      action = CommandLineAction::kHelp;
+    } else if (argument == "--version") {
+      action = CommandLineAction::kVersion;
+    } else if (argument == "--knowledge") {
+      action = CommandLineAction::kKnowledge;
+      knowledge = true;
+    } else if (argument == "--explain") {
+      command.run.explain = true;
     } else {
-      return {CommandLineAction::kUsageError, argument};
+      return {.action = CommandLineAction::kUsageError,
+              .bad_argument = argument,
+              .excluded_by = {},
+              .run = {}};
     }
+    if (command.action == CommandLineAction::kRun) command.action = action;
+    if ((argument == "--explain" || argument == "--knowledge") && first_of_two.empty()) {
+      first_of_two = argument;
+    }
+  }
+  // --explain is for the screens, which --knowledge does not run.
+  if (command.run.explain && knowledge) {
+    return {.action = CommandLineAction::kUsageError,
+            .bad_argument = first_of_two,
+            .excluded_by = first_of_two == "--explain" ? "--knowledge" : "--explain",
+            .run = {}};
   }
   return command;
 }
@@ -40,13 +62,13 @@ std::string text_for_locale(std::string_view sjis, bool shift_jis_locale) {
   return utf8;
 }
 
-std::string usage_error_text(std::string_view argument, bool shift_jis_locale) {
+std::string usage_error_text(std::string_view argument, bool shift_jis_locale, Word message_word) {
   std::string shown;
   for (char ch : argument) {
     const auto byte = static_cast<unsigned char>(ch);
     shown += byte < 0x20 || byte == 0x7F ? '?' : ch;
   }
-  std::string message = text_for_locale(text(Word::unknown_argument), shift_jis_locale);
+  std::string message = text_for_locale(text(message_word), shift_jis_locale);
   message.append(" ").append(shown).append("\n");
   message += text_for_locale(text(Word::usage_hint), shift_jis_locale);
   message += '\n';
@@ -59,7 +81,15 @@ CommandLineAnswer answer_command_line(const CommandLine& command, bool shift_jis
       return {text_for_locale(usage_text(), shift_jis_locale), false, 0};
     case CommandLineAction::kVersion:
       return {version_text(), false, 0};
+    case CommandLineAction::kKnowledge:
+      return {text_for_locale(knowledge_listing(), shift_jis_locale), false, 0};
     case CommandLineAction::kUsageError:
+      if (!command.excluded_by.empty()) {
+        const std::string both =
+            std::string(command.bad_argument) + " " + std::string(command.excluded_by);
+        return {usage_error_text(both, shift_jis_locale, Word::conflicting_arguments), true,
+                kExitCodeOnUsageError};
+      }
       return {usage_error_text(command.bad_argument, shift_jis_locale), true,
               kExitCodeOnUsageError};
     case CommandLineAction::kRun:

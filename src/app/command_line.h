@@ -1,24 +1,33 @@
-// The command line. With no argument the program runs its screens; --help and --version
-// print a text and end without touching the terminal; any other argument is a usage error.
+// The command line. With no argument, or with --explain, the program runs its screens;
+// --help, --version and --knowledge print a text and end without touching the terminal; any
+// other argument, and --explain with --knowledge, is a usage error.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "app/run_options.h"
+#include "app/vocabulary.h"
+
 namespace bpconsult {
 
-enum class CommandLineAction { kRun, kHelp, kVersion, kUsageError };
+enum class CommandLineAction { kRun, kHelp, kVersion, kKnowledge, kUsageError };
 
 struct CommandLine {
   CommandLineAction action = CommandLineAction::kRun;
-  std::string_view bad_argument;  // for kUsageError: the first argument not understood
+  // For kUsageError: the first argument not understood, or the first of two that exclude
+  // each other.
+  std::string_view bad_argument;
+  std::string_view excluded_by;  // for kUsageError: the second of the two, when it is that
+  RunOptions run;                // for kRun
 };
 
 // The exit code of a usage error.
 inline constexpr int kExitCodeOnUsageError = 2;
 
-// Reads argv[1] to argv[argc - 1]. An argument not understood anywhere makes it a usage
-// error; otherwise the first of --help and --version decides.
+// Reads argv[1] to argv[argc - 1]. An argument not understood anywhere, or --explain and
+// --knowledge together, make it a usage error; otherwise the first of --help, --version and
+// --knowledge decides, and without them the screens run (explained with --explain).
 CommandLine parse_command_line(int argc, const char* const* argv);
 
 // The usage text, as Shift-JIS.
@@ -28,7 +37,10 @@ std::string version_text();
 // The two lines of a usage error: the message naming the argument, and where the usage text
 // is. The argument's own bytes are kept as typed (they are in the locale's character set
 // already), except control characters, which become '?' so that none reaches a terminal live.
-std::string usage_error_text(std::string_view argument, bool shift_jis_locale);
+// With conflicting_arguments as the message word, the argument is the two that exclude each
+// other, in the order typed.
+std::string usage_error_text(std::string_view argument, bool shift_jis_locale,
+                             Word message_word = Word::unknown_argument);
 
 // Shift-JIS text for the locale: as it is in a Shift-JIS locale, otherwise converted to UTF-8,
 // as the screens are for a terminal.

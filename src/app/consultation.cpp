@@ -1,5 +1,6 @@
 #include "app/consultation.h"
 
+#include "app/explanation.h"
 #include "app/inference.h"
 #include "app/screen_routines.h"
 #include "app/vocabulary.h"
@@ -37,21 +38,20 @@ std::optional<Question> find_question(Word attribute) {
   return std::nullopt;
 }
 
-Term pair_term(Term left, Term right) {
-  std::vector<Term> parts;
-  parts.push_back(std::move(left));
-  parts.push_back(std::move(right));
-  return Term::compound(text(Word::pair_separator), std::move(parts));
-}
-
-void run_consultation(Console& console) {
+void run_consultation(Console& console, const RunOptions& options) {
   ConsultationAnswers answers;
   sound_bell(console.screen);
   console.screen.clear();
   console.screen.set_attributes(Sgr::reset);
   ask_all_questions(console, answers);
-  if (!derive_conclusions(answers)) return;
-  if (show_answer_echo(console, answers)) show_result_screen(console, answers);
+  InferenceTrace trace;
+  if (!derive_conclusions(answers, &trace)) return;
+  if (!show_answer_echo(console, answers)) return;
+  show_result_screen(console, answers);
+  if (options.explain) {
+    await_explanation(console);
+    show_explanation(console, answers, trace);
+  }
 }
 
 void ask_all_questions(Console& console, ConsultationAnswers& answers) {

@@ -5,12 +5,14 @@
 
 #include "app/console_access.h"
 #include "app/knowledge.h"
+#include "app/run_options.h"
 
 namespace bpconsult {
 
 // The whole activity, from a fresh record to the result screen (or to the echo screen when a
-// key other than Return is pressed there). The caller goes on to the return prompt.
-void run_consultation(Console& console);
+// key other than Return is pressed there). With options.explain, Return on the result screen
+// leads to the screen of the frame search. The caller goes on to the return prompt.
+void run_consultation(Console& console, const RunOptions& options = {});
 
 // An asked attribute and the text of its question.
 struct Question {
@@ -30,7 +32,5 @@ void show_result_screen(Console& console, const ConsultationAnswers& answers);
 
 // The question of an asked attribute; none for any other word.
 [[nodiscard]] std::optional<Question> find_question(Word attribute);
-// The term of a pair as it is written: left and right joined by the pair separator.
-[[nodiscard]] Term pair_term(Term left, Term right);
 
 }  // namespace bpconsult

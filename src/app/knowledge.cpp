@@ -75,12 +75,6 @@ constexpr bool conditions_match_inputs() {
 }
 static_assert(conditions_match_inputs());
 
-struct AdviceRow {
-  Word attribute;
-  Value value;
-  Word text;
-};
-
 constexpr AdviceRow kAdviceTable[] = {
     {effect, down, advice_effect_down},
     {effect, up, advice_effect_up},
@@ -114,6 +108,13 @@ Term Value::to_term() const {
   return Term::compound("-", std::move(parts));
 }
 
+Term pair_term(Term left, Term right) {
+  std::vector<Term> parts;
+  parts.push_back(std::move(left));
+  parts.push_back(std::move(right));
+  return Term::compound(text(Word::pair_separator), std::move(parts));
+}
+
 std::vector<AnswerRow> answer_rows(Word attribute) {
   std::vector<AnswerRow> rows;
   for (const AnswerRow& row : kAnswerTable) {
@@ -124,6 +125,10 @@ std::vector<AnswerRow> answer_rows(Word attribute) {
 
 std::span<const DrugFrame> frame_table() {
   return kFrameTable;
+}
+
+std::span<const AdviceRow> advice_table() {
+  return kAdviceTable;
 }
 
 std::optional<Word> advice_text(Word attribute, const Value& value) {

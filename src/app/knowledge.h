@@ -48,6 +48,9 @@ struct AttributeValuePair {
   std::optional<Value> value;
 };
 
+// The term of a pair as it is written: left and right joined by the pair separator.
+[[nodiscard]] Term pair_term(Term left, Term right);
+
 // The record of one consultation; a new record has every value unset. Its pairs stand in
 // this order, which the echo and result screens keep.
 struct ConsultationAnswers {
@@ -104,6 +107,15 @@ struct DrugFrame {
 
 // The 17 drug frames, in table order (frame n is element n - 1).
 std::span<const DrugFrame> frame_table();
+
+struct AdviceRow {
+  Word attribute;
+  Value value;
+  Word text;
+};
+
+// The advice rows, in table order: one for every value a completed consultation can hold.
+std::span<const AdviceRow> advice_table();
 
 // The advice text of (attribute, value); none when the table has no such row.
 [[nodiscard]] std::optional<Word> advice_text(Word attribute, const Value& value);

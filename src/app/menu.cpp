@@ -61,14 +61,14 @@ void draw_main_menu(Console& console) {
 
 }  // namespace
 
-void start_up(Console& console) {
+void start_up(Console& console, const RunOptions& options) {
   console.screen.clear();
   title_screen(console);
   banner_cascade(console, CascadeSide::kLeft);
   banner_cascade(console, CascadeSide::kRight);
   for (;;) {
     return_to_menu_prompt(console);
-    run_activity(console, main_menu(console));
+    run_activity(console, main_menu(console), options);
   }
 }
 
@@ -111,10 +111,10 @@ Activity main_menu(Console& console) {
   }
 }
 
-void run_activity(Console& console, Activity activity) {
+void run_activity(Console& console, Activity activity, const RunOptions& options) {
   switch (activity) {
     case Activity::kConsultation:
-      run_consultation(console);
+      run_consultation(console, options);
       return;
     case Activity::kUsageGuide:
       usage_guide(console);

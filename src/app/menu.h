@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/console_access.h"
+#include "app/run_options.h"
 
 namespace bpconsult {
 
@@ -19,8 +20,9 @@ enum class CascadeSide { kLeft, kRight };
 
 // Clears the screen, draws the title and the two cascades, then runs the program as one loop:
 // return prompt, menu, activity, return prompt, ... It ends only through the exit screen (or
-// a break, the end of input, or an error of the console), never by returning.
-[[noreturn]] void start_up(Console& console);
+// a break, the end of input, or an error of the console), never by returning. The options
+// are handed to every activity.
+[[noreturn]] void start_up(Console& console, const RunOptions& options = {});
 
 void title_screen(Console& console);
 void banner_cascade(Console& console, CascadeSide side);
@@ -30,6 +32,6 @@ void return_to_menu_prompt(Console& console);
 // menu is drawn again.
 [[nodiscard]] Activity main_menu(Console& console);
 // Runs one activity to its end. The exit screen does not return.
-void run_activity(Console& console, Activity activity);
+void run_activity(Console& console, Activity activity, const RunOptions& options = {});
 
 }  // namespace bpconsult

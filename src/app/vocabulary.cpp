@@ -3,7 +3,9 @@
 #include "console/words/word_database.h"
 #include "embedded/words_command_line.h"
 #include "embedded/words_consultation.h"
+#include "embedded/words_explanation.h"
 #include "embedded/words_knowledge.h"
+#include "embedded/words_knowledge_listing.h"
 #include "embedded/words_menu.h"
 #include "embedded/words_readings.h"
 
@@ -18,7 +20,8 @@ constexpr std::array kNames{
 
 constexpr auto kTexts = word_database::parse(
     kNames, {embedded::words_menu, embedded::words_consultation, embedded::words_knowledge,
-             embedded::words_readings, embedded::words_command_line});
+             embedded::words_readings, embedded::words_command_line, embedded::words_explanation,
+             embedded::words_knowledge_listing});
 static_assert(word_database::WordListAndDataDisagreeAt<kTexts.problem>::ok);
 
 }  // namespace

@@ -58,11 +58,24 @@ namespace bpconsult {
   X(afterword_6)
 
 // data/words_command_line.sjis: the usage error of the command line.
-#define BPCONSULT_COMMAND_LINE_WORDS(X) X(unknown_argument) X(usage_hint)
+#define BPCONSULT_COMMAND_LINE_WORDS(X) X(unknown_argument) X(usage_hint) X(conflicting_arguments)
+
+// data/words_explanation.sjis: the screen of the frame search (--explain).
+#define BPCONSULT_EXPLANATION_WORDS(X)                                                    \
+  X(explain_result_prompt) X(explain_title) X(explain_frame_heading) X(explain_held_mark)  \
+  X(explain_failed_mark) X(explain_value_separator) X(explain_grade_1_short)               \
+  X(explain_grade_3_short) X(explain_reads_first) X(explain_legend)
+
+// data/words_knowledge_listing.sjis: the knowledge as text (--knowledge).
+#define BPCONSULT_KNOWLEDGE_LISTING_WORDS(X)                                              \
+  X(listing_title) X(listing_answers_heading) X(listing_frames_heading)                   \
+  X(listing_frames_rule_1) X(listing_frames_rule_2) X(listing_frames_rule_3)              \
+  X(listing_frame_lead) X(listing_advice_heading) X(listing_closing_1) X(listing_closing_2)
 
 #define BPCONSULT_APP_WORDS(X)                                                      \
   BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_KNOWLEDGE_WORDS(X) \
-  BPCONSULT_READING_WORDS(X) BPCONSULT_COMMAND_LINE_WORDS(X)
+  BPCONSULT_READING_WORDS(X) BPCONSULT_COMMAND_LINE_WORDS(X) BPCONSULT_EXPLANATION_WORDS(X) \
+  BPCONSULT_KNOWLEDGE_LISTING_WORDS(X)
 // clang-format on
 
 enum class Word {

@@ -30,20 +30,36 @@ TEST(CommandLine, Parse) {
     std::vector<const char*> arguments;  // after the program's name
     CommandLineAction action;
     std::string_view bad_argument;
+    std::string_view excluded_by = {};
+    bool explain = false;
   };
   const Case cases[] = {
       {{}, CommandLineAction::kRun, ""},
+      {{"--explain"}, CommandLineAction::kRun, "", "", true},
+      {{"--explain", "--explain"}, CommandLineAction::kRun, "", "", true},
       {{"--help"}, CommandLineAction::kHelp, ""},
       {{"--version"}, CommandLineAction::kVersion, ""},
+      {{"--knowledge"}, CommandLineAction::kKnowledge, ""},
       {{"--help", "--version"}, CommandLineAction::kHelp, ""},
       {{"--version", "--help"}, CommandLineAction::kVersion, ""},
+      {{"--knowledge", "--help"}, CommandLineAction::kKnowledge, ""},
+      {{"--explain", "--help"}, CommandLineAction::kHelp, "", "", true},
+      // --explain is for the screens, which --knowledge does not show: the two together are
+      // an error, whatever else is given, named in the order typed.
+      {{"--explain", "--knowledge"}, CommandLineAction::kUsageError, "--explain", "--knowledge"},
+      {{"--help", "--knowledge", "--explain"},
+       CommandLineAction::kUsageError,
+       "--knowledge",
+       "--explain"},
       // Nothing is guessed: short forms, other spellings and extra words are errors, and an
       // error anywhere wins over --help.
       {{"-h"}, CommandLineAction::kUsageError, "-h"},
       {{"--HELP"}, CommandLineAction::kUsageError, "--HELP"},
       {{"--help=x"}, CommandLineAction::kUsageError, "--help=x"},
+      {{"--explain=yes"}, CommandLineAction::kUsageError, "--explain=yes"},
       {{""}, CommandLineAction::kUsageError, ""},
       {{"--help", "a", "b"}, CommandLineAction::kUsageError, "a"},
+      {{"--explain", "--knowledge", "x"}, CommandLineAction::kUsageError, "x"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"bpconsult"};
@@ -52,6 +68,10 @@ TEST(CommandLine, Parse) {
     const CommandLine command = parse_command_line(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(command.action, c.action);
     EXPECT_EQ(command.bad_argument, c.bad_argument);
+    EXPECT_EQ(command.excluded_by, c.excluded_by);
+    if (c.action != CommandLineAction::kUsageError) {
+      EXPECT_EQ(command.run.explain, c.explain);
+    }
   }
 }
 
@@ -69,8 +89,9 @@ TEST(CommandLine, UsageText) {
     start = end + 1;
   }
   const std::string shown = utf8(text);
-  for (const char* wanted : {"bpconsult [--help | --version]", "Ctrl+C", "man bpconsult", "医師",
-                             "up.", "low-medium."}) {
+  for (const char* wanted :
+       {"bpconsult [--explain]", "bpconsult --knowledge", "--help", "--version", "Ctrl+C",
+        "man bpconsult", "医師", "up.", "low-medium."}) {
     EXPECT_NE(shown.find(wanted), std::string::npos) << wanted;
   }
 
@@ -125,6 +146,13 @@ TEST(CommandLineProcess, Redirected) {
       {{"--version"}, "C.UTF-8", "", "bpconsult 1.0.0\n", "", 0},
       {{"--x"}, "C.UTF-8", "", "", error, 2},
       {{"--help", "--x"}, "C.UTF-8", "", "", error, 2},
+      {{"--knowledge", "--explain"},
+       "C.UTF-8",
+       "",
+       "",
+       "bpconsult: この二つの引数は一緒に使えません: --knowledge --explain\n"
+       "使い方は bpconsult --help で表示されます。\n",
+       2},
       // A failed write is reported as a failed screen write is (in Shift-JIS, since
       // standard error is no terminal), with exit code 1.
       {{"--help"}, "C.UTF-8", "/dev/full", "", sjis("ERR 1008 ディスクが一杯です") + "\r\n", 1},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/term/term_writer.h"
+#include "support/expected_inference.h"
 
 namespace bpconsult {
 namespace {
@@ -10,10 +11,14 @@ namespace {
 using enum Word;
 using Answers = ConsultationAnswers;
 
-std::string describe(std::initializer_list<Value> values) {
+std::string describe(std::span<const Value> values) {
   std::string s;
   for (const Value& v : values) s += std::string(s.empty() ? "" : ", ") + term_text(v.to_term());
   return s;
+}
+
+std::string describe(std::initializer_list<Value> values) {
+  return describe(std::span<const Value>(values.begin(), values.size()));
 }
 
 std::string describe(const std::optional<Value>& value) {
@@ -22,23 +27,7 @@ std::string describe(const std::optional<Value>& value) {
 
 // Every combination of answers against the two grids: the conclusion and the frame number.
 TEST(Inference, AllCombinationsMatchTheGrids) {
-  struct First {
-    Value effect, recovery, stamina;
-    Word conclusion;
-    int frame;
-  };
-  const First first[] = {
-      {up, up, up, grade_1, 6},     {up, up, unch, grade_1, 6},     {up, up, down, grade_1, 6},
-      {up, unch, up, grade_1, 6},   {up, unch, unch, grade_1, 6},   {up, unch, down, grade_1, 6},
-      {up, down, up, grade_1, 6},   {up, down, unch, grade_1, 6},   {up, down, down, grade_1, 6},
-      {unch, up, up, medium, 11},   {unch, up, unch, grade_3, 10},  {unch, up, down, grade_3, 10},
-      {unch, unch, up, grade_1, 9}, {unch, unch, unch, medium, 8},  {unch, unch, down, medium, 8},
-      {unch, down, up, grade_1, 7}, {unch, down, unch, grade_1, 7}, {unch, down, down, grade_1, 7},
-      {down, up, up, grade_3, 5},   {down, up, unch, grade_3, 5},   {down, up, down, grade_3, 5},
-      {down, unch, up, medium, 3},  {down, unch, unch, grade_3, 4}, {down, unch, down, grade_3, 4},
-      {down, down, up, grade_1, 1}, {down, down, unch, grade_1, 1}, {down, down, down, medium, 2},
-  };
-  for (const First& e : first) {
+  for (const testing::ExpectedFirst& e : testing::kFirst) {
     SCOPED_TRACE(describe({e.effect, e.recovery, e.stamina}));
     Answers answers;
     answers.effect.value = e.effect;
@@ -47,21 +36,7 @@ TEST(Inference, AllCombinationsMatchTheGrids) {
     EXPECT_EQ(derive_conclusion(answers, &Answers::conclusion_1), e.frame);
     EXPECT_EQ(answers.conclusion_1.value, Value(e.conclusion));
   }
-  struct Second {
-    Value side_effects;
-    Word conclusion_1;
-    Word conclusion;
-    int frame;
-  };
-  const Second second[] = {
-      {low, grade_1, direction_2, 13},         {low, medium, direction_1, 12},
-      {low, grade_3, direction_1, 12},         {kLowMedium, grade_1, direction_3, 15},
-      {kLowMedium, medium, direction_2, 14},   {kLowMedium, grade_3, direction_2, 14},
-      {kMediumHigh, grade_1, direction_3, 16}, {kMediumHigh, medium, direction_3, 16},
-      {kMediumHigh, grade_3, direction_3, 16}, {high, grade_1, direction_4, 17},
-      {high, medium, direction_4, 17},         {high, grade_3, direction_4, 17},
-  };
-  for (const Second& e : second) {
+  for (const testing::ExpectedSecond& e : testing::kSecond) {
     SCOPED_TRACE(describe({e.side_effects, e.conclusion_1}));
     Answers answers;
     answers.side_effects.value = e.side_effects;
@@ -69,6 +44,97 @@ TEST(Inference, AllCombinationsMatchTheGrids) {
     EXPECT_EQ(derive_conclusion(answers, &Answers::conclusion_2), e.frame);
     EXPECT_EQ(answers.conclusion_2.value, Value(e.conclusion));
   }
+}
+
+// The trace of a search: the frames of its conclusion from the first on, each tried frame
+// with the first condition that failed, up to the one that held, which is the frame of the
+// grids. The failed conditions are worked out by hand from the frames.
+TEST(Inference, TraceNamesEachFrameTriedAndItsFirstFailedCondition) {
+  struct Case {
+    std::vector<Value> inputs;        // effect, recovery, stamina; or side_effects, conclusion_1
+    std::vector<std::size_t> failed;  // for each frame tried before the one that held
+  };
+  const Case cases[] = {
+      {{up, down, unch}, {0, 0, 0, 0, 0}},
+      {{unch, up, up}, {0, 0, 0, 0, 0, 0, 1, 1, 1, 2}},
+      {{down, unch, down}, {1, 1, 2}},
+      {{down, down, down}, {2}},
+      {{down, down, up}, {}},
+      {{kMediumHigh, grade_1}, {0, 0, 0, 0}},
+      {{low, grade_1}, {1}},
+      {{kLowMedium, grade_1}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(describe(c.inputs));
+    Answers answers;
+    const bool first = c.inputs.size() == 3;
+    if (first) {
+      answers.effect.value = c.inputs[0];
+      answers.recovery.value = c.inputs[1];
+      answers.stamina.value = c.inputs[2];
+    } else {
+      answers.side_effects.value = c.inputs[0];
+      answers.conclusion_1.value = c.inputs[1];
+    }
+    SearchTrace trace;
+    const RecordPair conclusion = first ? &Answers::conclusion_1 : &Answers::conclusion_2;
+    const std::optional<int> held = derive_conclusion(answers, conclusion, frame_table(), &trace);
+    ASSERT_TRUE(held.has_value());
+    ASSERT_EQ(trace.size(), c.failed.size() + 1);
+    const int first_frame = first ? 1 : 12;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+      SCOPED_TRACE("frame " + std::to_string(trace[i].frame));
+      EXPECT_EQ(trace[i].frame, first_frame + static_cast<int>(i));
+      const bool last = i + 1 == trace.size();
+      EXPECT_EQ(trace[i].check.holds, last);
+      EXPECT_EQ(trace[i].check.first_failed,
+                last ? std::nullopt : std::optional<std::size_t>(c.failed[i]));
+    }
+    EXPECT_EQ(trace.back().frame, *held);
+  }
+}
+
+// Both searches of a consultation recorded: each the frames of its own conclusion, the first
+// from frame 1 to the frame of the first grid, the second from frame 12 to that of the second.
+TEST(Inference, TraceOfBothConclusions) {
+  for (const testing::ExpectedFirst& e : testing::kFirst) {
+    for (const Value& side_effects : {Value(low), kLowMedium, kMediumHigh, Value(high)}) {
+      SCOPED_TRACE(describe({e.effect, e.recovery, e.stamina, side_effects}));
+      Answers answers;
+      answers.effect.value = e.effect;
+      answers.recovery.value = e.recovery;
+      answers.stamina.value = e.stamina;
+      answers.side_effects.value = side_effects;
+      InferenceTrace trace;
+      ASSERT_TRUE(derive_conclusions(answers, &trace));
+      const testing::ExpectedSecond& second = testing::expected_second(side_effects, e.conclusion);
+      ASSERT_FALSE(trace[0].empty());
+      ASSERT_FALSE(trace[1].empty());
+      EXPECT_EQ(trace[0].front().frame, 1);
+      EXPECT_EQ(trace[0].back().frame, e.frame);
+      EXPECT_EQ(trace[0].size(), static_cast<std::size_t>(e.frame));
+      EXPECT_EQ(trace[1].front().frame, 12);
+      EXPECT_EQ(trace[1].back().frame, second.frame);
+      EXPECT_EQ(trace[1].size(), static_cast<std::size_t>(second.frame - 11));
+      EXPECT_EQ(answers.conclusion_2.value, Value(second.conclusion));
+    }
+  }
+}
+
+// A frame that cannot be checked names no condition; an unset input is the one that fails.
+TEST(Inference, CheckOfAFrameThatCannotHold) {
+  const DrugFrame& frame_3 = frame_table()[2];  // (down, unch, up)
+  const RecordPair two[] = {&Answers::effect, &Answers::recovery};
+  const DrugFrame fewer_inputs{conclusion_1, medium, two, frame_3.condition_list, 3};
+  Answers answers;
+  answers.effect.value = down;
+  answers.stamina.value = up;
+  EXPECT_EQ(check_conditions(frame_3, answers).first_failed, 1u);
+  answers.recovery.value = unch;
+  EXPECT_TRUE(check_conditions(frame_3, answers).holds);
+  const ConditionCheck mismatch = check_conditions(fewer_inputs, answers);
+  EXPECT_FALSE(mismatch.holds);
+  EXPECT_EQ(mismatch.first_failed, std::nullopt);
 }
 
 // Both conclusions from the four answers of a record, the second reading the first. Each

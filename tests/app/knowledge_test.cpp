@@ -6,6 +6,7 @@
 
 #include "app/inference.h"
 #include "console/term/term_writer.h"
+#include "support/expected_inference.h"
 
 namespace bpconsult {
 namespace {
@@ -43,16 +44,8 @@ TEST(Knowledge, CompoundValuesAsTerms) {
 
 // Every value a completed consultation can hold has exactly one advice text; others none.
 TEST(Knowledge, AdviceForEveryValue) {
-  const std::pair<Word, std::vector<Value>> domains[] = {
-      {effect, {up, unch, down}},
-      {recovery, {up, unch, down}},
-      {stamina, {up, unch, down}},
-      {side_effects, {low, kLowMedium, kMediumHigh, high}},
-      {conclusion_1, {grade_1, medium, grade_3}},
-      {conclusion_2, {direction_1, direction_2, direction_3, direction_4}},
-  };
   std::vector<Word> seen;
-  for (const auto& [attribute, values] : domains) {
+  for (const auto& [attribute, values] : testing::kDomains) {
     for (const Value& v : values) {
       SCOPED_TRACE(std::string(name(attribute)) + " " + term_text(v.to_term()));
       std::optional<Word> advice = advice_text(attribute, v);

@@ -160,6 +160,7 @@ void ConsoleModel::put_character(std::string_view bytes) {
   // A double-byte character never straddles two rows: when only column 80 is left, the
   // model wraps before writing it and leaves column 80 as it was.
   if (column_ > kColumns || (width == 2 && column_ == kColumns)) {
+    ++wraps_;
     column_ = 1;
     line_feed();
   }
@@ -199,6 +200,7 @@ void ConsoleModel::line_feed() {
 }
 
 void ConsoleModel::scroll_up() {
+  ++scrolls_;
   std::move(cells_.begin() + kColumns, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kColumns, cells_.end(), Cell{});
 }

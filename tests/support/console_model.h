@@ -71,6 +71,11 @@ class ConsoleModel {
   int column() const { return column_; }  // 81 when past the end of the row
   const std::vector<int>& attribute() const { return attribute_; }  // the one in force
 
+  // How often a character went on at the start of the next row because its own was full,
+  // and how often the screen scrolled: a screen laid out to fit has neither.
+  int wraps() const { return wraps_; }
+  int scrolls() const { return scrolls_; }
+
   int bells() const { return bells_; }
   int take_bells();  // the bells since the last take, then starts counting anew
 
@@ -104,6 +109,8 @@ class ConsoleModel {
   std::vector<int> attribute_;
   int bells_ = 0;
   int bells_taken_ = 0;
+  int wraps_ = 0;
+  int scrolls_ = 0;
   std::vector<std::string> controls_;
   std::vector<std::string> ignored_;
 

@@ -114,6 +114,32 @@ TEST(ConsoleModelCursor, PastTheEndOfTheRow) {
   for (const StreamCase& c : cases) expect_stream(c);
 }
 
+// The counts by which a test tells that a screen fit: a row filled to column 80 is no wrap
+// until a character follows it; CR LF there is none either.
+TEST(ConsoleModelCursor, WrapsAndScrollsAreCounted) {
+  struct Case {
+    const char* name;
+    std::string stream;
+    int wraps;
+    int scrolls;
+  };
+  const Case cases[] = {
+      {"a full row", "\x1b[1;80HA", 0, 0},
+      {"a full row, then CR LF", "\x1b[1;80HA\r\nB", 0, 0},
+      {"one character more", "\x1b[1;80HAB", 1, 0},
+      {"a double-byte character in column 80", "\x1b[3;80H" + kCorner, 1, 0},
+      {"a wrap on row 25", "\x1b[25;80HAB", 1, 1},
+      {"LF on row 25", "\x1b[25;1H\n\n", 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleModel m;
+    m.feed(c.stream);
+    EXPECT_EQ(m.wraps(), c.wraps);
+    EXPECT_EQ(m.scrolls(), c.scrolls);
+  }
+}
+
 TEST(ConsoleModelErase, DisplayAndLine) {
   const std::string two_rows = "\x1b[2;1HAAAA\x1b[3;1HBBBB";
   const StreamCase cases[] = {

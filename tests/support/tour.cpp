@@ -81,6 +81,31 @@ std::vector<Step> whole_tour() {
   };
 }
 
+std::vector<Step> explained_tour() {
+  return {
+      {"title screen"},
+      press('w', "main menu"),
+      press('a', "question 1"),
+      answer("unch.", "question 2"),
+      answer("up.", "question 3"),
+      answer("unch.", "question 4"),
+      answer("high.", "echo screen"),
+      press_return("result screen with the prompt for the explanation"),
+      press_return("explanation: nine frames failed, then ten; five failed, then seventeen"),
+      press('w', "main menu after the explanation"),
+      press('a', "question 1 of the second consultation"),
+      answer("up.", "question 2 of the second consultation"),
+      answer("down.", "question 3 of the second consultation"),
+      answer("unch.", "question 4 of the second consultation"),
+      answer("low.", "echo screen of the second consultation"),
+      press_return("result screen of the second consultation"),
+      press('x', "a wrong key at the result screen's prompt, wiped"),
+      press_return("explanation: five frames failed, then six; one failed, then thirteen"),
+      press('w', "main menu after the second explanation"),
+      press('z', "exit screen"),
+  };
+}
+
 ::testing::AssertionResult TourRun::take(const Step& step) {
   if (!step.text.empty()) terminal_.send_text(step.text);
   if (!step.key.empty()) terminal_.send_key(step.key);
@@ -89,7 +114,9 @@ std::vector<Step> whole_tour() {
     input_ += step.input;
     ProcessOptions options;
     options.input = input_;
-    const ProcessResult run = run_process({program_path()}, options);
+    std::vector<std::string> argv = {program_path()};
+    argv.insert(argv.end(), arguments_.begin(), arguments_.end());
+    const ProcessResult run = run_process(argv, options);
     if (!run.exited || run.exit_code != 0 || run.out.compare(0, raw_.size(), raw_) != 0) {
       return ::testing::AssertionFailure() << "the redirected run of the keys up to '" << step.shows
                                            << "' is no continuation of the one before (exit code "

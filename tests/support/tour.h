@@ -86,9 +86,20 @@ Step answer(const std::string& utf8, std::string shows);
 // with an invalid answer and every reading.
 std::vector<Step> whole_tour();
 
+// The program's arguments for explained_tour().
+inline const std::vector<std::string> kExplainArguments = {"--explain"};
+
+// With --explain: two consultations, each to the screen of the frame search: one whose
+// searches try the most frames before the one that holds, with the longest value on the line
+// between the conclusions, and one with frames left untried after those that held, a wrong
+// key at the result screen's prompt on the way; then the exit screen.
+std::vector<Step> explained_tour();
+
 class TourRun {
  public:
-  explicit TourRun(TerminalUnderTest& terminal) : terminal_(terminal) {}
+  // The program runs with the arguments, in the terminal and as the reference.
+  explicit TourRun(TerminalUnderTest& terminal, std::vector<std::string> arguments = {})
+      : terminal_(terminal), arguments_(std::move(arguments)) {}
 
   // Types the step and waits until the terminal shows what the target console shows then.
   ::testing::AssertionResult take(const Step& step);
@@ -101,6 +112,7 @@ class TourRun {
   bool settle_on(const TerminalScreen& expected, std::string* differences);
 
   TerminalUnderTest& terminal_;
+  std::vector<std::string> arguments_;
   bool started_ = false;  // whether the reference has run
   std::string input_;     // every key so far, as the redirected run reads them
   std::string raw_;       // the redirected run's output for them

@@ -47,16 +47,20 @@ std::string read_file(const std::string& path) {
 // and after it, its process id and how it ended; and beside it, the reference.
 class TmuxRun {
  public:
-  explicit TmuxRun(bool wide_ambiguous) : wide_(wide_ambiguous) {}
+  // The program runs with the arguments, which are plain words of the test's own.
+  explicit TmuxRun(bool wide_ambiguous, std::vector<std::string> arguments = {})
+      : wide_(wide_ambiguous), arguments_(std::move(arguments)), tour_{terminal_, arguments_} {}
 
   // Why the run cannot take place here, or "".
   std::string start() {
+    std::string words;
+    for (const std::string& argument : arguments_) words += " " + argument;
     // The shell outlives Ctrl+C through a trap of its own; unlike an ignored signal, a trap
     // is not handed on, so the program starts with the default disposition as usual.
     const std::string script = R"(trap : INT
 stty -g > before
-sh -c 'echo $$ > pid; exec "$0"' ')" +
-                               testing::program_path() + R"('
+sh -c 'echo $$ > pid; exec "$0")" +
+                               words + R"(' ')" + testing::program_path() + R"('
 code=$?
 stty -g > after
 echo $code > code.part && mv code.part code
@@ -107,9 +111,10 @@ exec sleep 600
 
  private:
   bool wide_;
+  std::vector<std::string> arguments_;
   TmuxSession session_;  // its directory holds the script and the files the script writes
   testing::TmuxTerminal terminal_{session_};
-  testing::TourRun tour_{terminal_};
+  testing::TourRun tour_;
 };
 
 const TerminalCell& first_character(const TerminalScreen& screen, int row, int from = 1) {
@@ -177,6 +182,38 @@ TEST_P(ProgramTmuxTest, EveryScreenCellForCell) {
   }
   EXPECT_EQ(run.shown().cursor_row, 17);
   EXPECT_EQ(run.shown().cursor_column, 1);
+  const std::optional<TmuxRun::End> end = run.wait_for_end();
+  ASSERT_TRUE(end.has_value()) << "the program did not end after the exit screen";
+  EXPECT_EQ(end->code, "0");
+  EXPECT_EQ(end->modes_after, end->modes_before) << "stty -g before and after the run";
+}
+
+// The marks of the explanation screen as the terminal shows them: the held frames' mark and
+// number in yellow, the failed conditions' mark in red.
+void explanation_marks(const TerminalScreen& screen) {
+  for (int row : {12, 21}) {  // frames 10 and 17
+    SCOPED_TRACE("held frame on row " + std::to_string(row));
+    EXPECT_EQ(screen.at(row, 3).text, "\u25CE");
+    EXPECT_EQ(screen.at(row, 3).attr.foreground, 3);
+    EXPECT_EQ(screen.at(row, 6).attr.foreground, 3);
+  }
+  for (int row : {3, 7, 16, 20}) {  // frames 1, 5, 12 and 16: the first condition fails
+    SCOPED_TRACE("failed frame on row " + std::to_string(row));
+    EXPECT_EQ(first_character(screen, row, 7).text, "\u00D7");
+    EXPECT_EQ(first_character(screen, row, 7).attr.foreground, 1);
+  }
+}
+
+// With --explain, every screen of two consultations to the screen of the frame search and on
+// to the exit screen, cell for cell; the run ends as usual.
+TEST_P(ProgramTmuxTest, ExplainedConsultationsCellForCell) {
+  TmuxRun run(GetParam(), testing::kExplainArguments);
+  if (std::string why = run.start(); !why.empty()) GTEST_SKIP() << why;
+  for (const Step& step : testing::explained_tour()) {
+    SCOPED_TRACE(step.shows);
+    EXPECT_TRUE(run.take(step));
+    if (step.shows.starts_with("explanation: nine")) explanation_marks(run.shown());
+  }
   const std::optional<TmuxRun::End> end = run.wait_for_end();
   ASSERT_TRUE(end.has_value()) << "the program did not end after the exit screen";
   EXPECT_EQ(end->code, "0");

@@ -1,0 +1,123 @@
+#include "app/explanation.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "app/readings.h"
+#include "app/vocabulary.h"
+#include "console/term/term_writer.h"
+
+namespace bpconsult {
+namespace {
+
+using enum Word;
+using Layout = ExplanationLayout;
+
+// Screen columns of a Shift-JIS text: a double-byte character takes two and any other byte
+// one, so a text is as many columns wide as it has bytes.
+int columns(std::string_view text) {
+  return static_cast<int>(text.size());
+}
+
+// How a value is written: as the echo screen writes it, except the two long conclusion_1
+// values, which a condition names by their short forms so that a row fits.
+std::string value_text(const Value& value) {
+  if (value == Value(grade_1)) return std::string(text(explain_grade_1_short));
+  if (value == Value(grade_3)) return std::string(text(explain_grade_3_short));
+  return term_text(value.to_term());
+}
+
+std::string allowed_text(const Condition& condition) {
+  std::string shown;
+  for (const Value& value : condition.values()) {
+    if (!shown.empty()) shown += text(explain_value_separator);
+    shown += value_text(value);
+  }
+  return shown;
+}
+
+// The attribute of the pair that a frame's input k reads.
+Word input_attribute(const DrugFrame& frame, std::size_t k) {
+  return (ConsultationAnswers{}.*frame.inputs[k]).attribute;
+}
+
+const FrameTried* tried(const SearchTrace& trace, int frame) {
+  const auto at = std::find_if(trace.begin(), trace.end(),
+                               [frame](const FrameTried& t) { return t.frame == frame; });
+  return at == trace.end() ? nullptr : &*at;
+}
+
+std::string frame_number(int frame) {
+  std::string number = std::to_string(frame);
+  return std::string(number.size() < 2 ? 2 - number.size() : 0, ' ') + number;
+}
+
+void write_heading(Screen& screen, int row, const DrugFrame& frame) {
+  show_text_at(screen, kUnderlinedWhite, {row, Layout::kNumberColumn}, text(explain_frame_heading));
+  for (std::size_t k = 0; k < frame.inputs.size(); ++k) {
+    show_text_at(screen, kUnderlinedWhite, {row, Layout::condition_column(static_cast<int>(k)) + 2},
+                 text(input_attribute(frame, k)));
+  }
+  show_text_at(screen, kUnderlinedWhite, {row, Layout::kValueColumn}, text(frame.attribute));
+}
+
+// One frame on its row: held (yellow, marked), tried and failed (the first condition that
+// failed marked in red), or not looked at (no mark).
+void write_frame(Screen& screen, int row, int number, const DrugFrame& frame,
+                 const FrameTried* trial) {
+  const bool held = trial != nullptr && trial->check.holds;
+  const TextAttr attr = held ? TextAttr(Sgr::yellow) : TextAttr(Sgr::white);
+  if (held) show_text_at(screen, attr, {row, Layout::kHeldMarkColumn}, text(explain_held_mark));
+  show_text_at(screen, attr, {row, Layout::kNumberColumn}, frame_number(number));
+  const std::span<const Condition> conditions = frame.conditions();
+  for (std::size_t k = 0; k < conditions.size(); ++k) {
+    const int column = Layout::condition_column(static_cast<int>(k));
+    const bool failed = trial != nullptr && trial->check.first_failed == k;
+    if (failed) show_text_at(screen, Sgr::red, {row, column}, text(explain_failed_mark));
+    show_text_at(screen, failed ? TextAttr(Sgr::red) : attr, {row, column + 2},
+                 allowed_text(conditions[k]));
+  }
+  show_text_at(screen, attr, {row, Layout::kValueColumn}, term_text(frame.value.to_term()));
+}
+
+}  // namespace
+
+void await_explanation(Console& console) {
+  const std::string_view prompt = text(explain_result_prompt);
+  type_text_at(console.screen, Sgr::yellow, Layout::kResultPrompt, prompt);
+  wait_for_return(console,
+                  {Layout::kResultPrompt.row, Layout::kResultPrompt.column + columns(prompt)});
+}
+
+void show_explanation(Console& console, const ConsultationAnswers& answers,
+                      const InferenceTrace& trace) {
+  Screen& screen = console.screen;
+  screen.clear();
+  sound_bell(screen);
+  draw_frame(screen, Sgr::cyan, Layout::kFrame);
+  show_text_at(screen, Sgr::cyan, Layout::kTitle, text(explain_title));
+  const std::span<const DrugFrame> frames = frame_table();
+  int row = Layout::kFirstRow;
+  for (std::size_t c = 0; c < std::size(kDerivedPairs); ++c) {
+    const AttributeValuePair& conclusion = answers.*kDerivedPairs[c];
+    if (c > 0) {
+      // The conclusion before this one, which this one's frames read.
+      const AttributeValuePair& read = answers.*kDerivedPairs[c - 1];
+      show_text_at(screen, Sgr::green, {row++, Layout::kTextColumn},
+                   std::string(text(explain_reads_first)) +
+                       term_text(pair_term(term(read.attribute), read.value->to_term())));
+    }
+    bool heading = false;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (frames[i].attribute != conclusion.attribute) continue;
+      if (!heading) write_heading(screen, row++, frames[i]);
+      heading = true;
+      const int number = static_cast<int>(i + 1);
+      write_frame(screen, row++, number, frames[i], tried(trace[c], number));
+    }
+  }
+  type_text_at(screen, Sgr::white, {Layout::kLegendRow, Layout::kTextColumn}, text(explain_legend));
+}
+
+}  // namespace bpconsult

@@ -1,0 +1,12 @@
+// The knowledge as readable text (--knowledge): the answers each question accepts with their
+// descriptions, the drug frames in table order, and the advice for each value.
+#pragma once
+
+#include <string>
+
+namespace bpconsult {
+
+// The listing as Shift-JIS lines, each ending in LF, none wider than 80 columns.
+std::string knowledge_listing();
+
+}  // namespace bpconsult

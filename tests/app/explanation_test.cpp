@@ -1,0 +1,201 @@
+#include "app/explanation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/consultation.h"
+#include "console/term/term_writer.h"
+#include "support/app_fixture.h"
+#include "support/expected_inference.h"
+
+namespace bpconsult {
+namespace {
+
+using testing::AppConsole;
+using testing::ConsoleModel;
+using testing::word;
+using enum Word;
+using Layout = ExplanationLayout;
+
+// The rows of the screen: each conclusion's heading, then its frames; between the two the
+// line that says the second reads the first.
+constexpr int kFirstHeadingRow = 2;
+constexpr int kReadsRow = 14;
+constexpr int kSecondHeadingRow = 15;
+int row_of_frame(int frame) {
+  return frame <= 11 ? kFirstHeadingRow + frame : kSecondHeadingRow + frame - 11;
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at = text.find(separator); at != std::string::npos;
+       at = text.find(separator, start)) {
+    parts.push_back(text.substr(start, at - start));
+    start = at + separator.size();
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// A frame's row as the screen shows it.
+struct ShownFrame {
+  std::string number;
+  bool held = false;
+  std::vector<bool> failed_marks;
+  std::vector<std::vector<std::string>> allowed;
+  std::string value;
+  std::vector<int> number_attribute;
+};
+
+ShownFrame read_frame(const ConsoleModel& m, int row, int conditions) {
+  ShownFrame f;
+  f.number = m.text_at(row, Layout::kNumberColumn, 2);
+  f.number_attribute = m.attribute_at(row, Layout::kNumberColumn + 1);
+  f.held = m.text_at(row, Layout::kHeldMarkColumn, 2) == word(explain_held_mark);
+  for (int k = 0; k < conditions; ++k) {
+    const int column = Layout::condition_column(k);
+    const int end = k + 1 < conditions ? Layout::condition_column(k + 1) : Layout::kValueColumn;
+    f.failed_marks.push_back(m.text_at(row, column, 2) == word(explain_failed_mark));
+    f.allowed.push_back(split(trimmed(m.text_at(row, column + 2, end - column - 2)),
+                              word(explain_value_separator)));
+  }
+  f.value = trimmed(m.text_at(row, Layout::kValueColumn, 79 - Layout::kValueColumn));
+  return f;
+}
+
+// How a condition names an input value: the first conclusion's two long values by their short
+// forms.
+std::string shown_input(const Value& value) {
+  if (value == Value(grade_1)) return word(explain_grade_1_short);
+  if (value == Value(grade_3)) return word(explain_grade_3_short);
+  return term_text(value.to_term());
+}
+
+std::string two_columns(int number) {
+  return (number < 10 ? " " : "") + std::to_string(number);
+}
+
+// One conclusion's frames on the screen against the grids: the frame of the grid marked as
+// held, with its value; each frame before it with exactly one failed mark, on the first
+// condition whose values as shown do not hold the input; the frames after it unmarked.
+void expect_frames(const ConsoleModel& m, int first, int last, int held,
+                   const std::vector<Value>& inputs, Word value) {
+  for (int frame = first; frame <= last; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const ShownFrame f = read_frame(m, row_of_frame(frame), static_cast<int>(inputs.size()));
+    EXPECT_EQ(f.number, two_columns(frame));
+    EXPECT_EQ(f.held, frame == held);
+    std::optional<std::size_t> first_unmet;
+    for (std::size_t k = 0; k < inputs.size() && !first_unmet; ++k) {
+      const std::vector<std::string>& allowed = f.allowed[k];
+      if (std::find(allowed.begin(), allowed.end(), shown_input(inputs[k])) == allowed.end()) {
+        first_unmet = k;
+      }
+    }
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+      EXPECT_EQ(f.failed_marks[k], frame < held && first_unmet == k) << "condition " << k;
+    }
+    if (frame < held) {
+      EXPECT_TRUE(first_unmet.has_value()) << "a frame before the held one holds";
+    }
+    if (frame == held) {
+      EXPECT_FALSE(first_unmet.has_value());
+      EXPECT_EQ(f.value, word(value));
+      EXPECT_EQ(f.number_attribute, std::vector<int>{33});
+    } else {
+      EXPECT_EQ(f.number_attribute, std::vector<int>{37});
+    }
+  }
+}
+
+ConsoleModel explanation_of(ConsultationAnswers& answers) {
+  InferenceTrace trace;
+  EXPECT_TRUE(derive_conclusions(answers, &trace));
+  AppConsole app;
+  show_explanation(app.console, answers, trace);
+  return app.model();
+}
+
+// Every combination of the four answers: the marks of both searches against the grids, all
+// 17 frames on their rows, the line between the two conclusions with the value read, and
+// everything inside the frame, with no row wrapped and no scroll.
+TEST(Explanation, EveryCombinationAgainstTheGrids) {
+  const Value side_effect_answers[] = {low, kLowMedium, kMediumHigh, high};
+  for (const testing::ExpectedFirst& e : testing::kFirst) {
+    for (const Value& side_effect : side_effect_answers) {
+      const testing::ExpectedSecond& second = testing::expected_second(side_effect, e.conclusion);
+      SCOPED_TRACE(term_text(e.effect.to_term()) + ", " + term_text(e.recovery.to_term()) + ", " +
+                   term_text(e.stamina.to_term()) + ", " + term_text(side_effect.to_term()));
+      ConsultationAnswers answers;
+      answers.effect.value = e.effect;
+      answers.recovery.value = e.recovery;
+      answers.stamina.value = e.stamina;
+      answers.side_effects.value = side_effect;
+      const ConsoleModel m = explanation_of(answers);
+      EXPECT_EQ(m.wraps(), 0);
+      EXPECT_EQ(m.scrolls(), 0);
+      EXPECT_EQ(m.bells(), 1);
+      for (int row = 2; row <= 22; ++row) {
+        EXPECT_EQ(m.text_at(row, 1, 2), testing::kFrameSide) << "row " << row;
+        EXPECT_EQ(m.text_at(row, 79, 2), testing::kFrameSide) << "row " << row;
+      }
+      EXPECT_EQ(m.text_at(23, 79, 2), "\x81\xA6");
+      EXPECT_EQ(m.text_at(1, Layout::kTitle.column, 14), word(explain_title));
+      EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(0) + 2, 4), word(effect));
+      EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(1) + 2, 4), word(recovery));
+      EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(2) + 2, 4), word(stamina));
+      EXPECT_EQ(m.text_at(kSecondHeadingRow, Layout::condition_column(0) + 2, 6),
+                word(side_effects));
+      EXPECT_EQ(m.text_at(kSecondHeadingRow, Layout::condition_column(1) + 2, 10),
+                word(conclusion_1));
+      expect_frames(m, 1, 11, e.frame, {e.effect, e.recovery, e.stamina}, e.conclusion);
+      expect_frames(m, 12, 17, second.frame, {side_effect, Value(e.conclusion)}, second.conclusion);
+      const std::string reads = word(explain_reads_first) + word(conclusion_1) + " " +
+                                word(pair_separator) + " " + word(e.conclusion);
+      EXPECT_EQ(trimmed(m.text_at(kReadsRow, Layout::kTextColumn, 74)), reads);
+      EXPECT_EQ(trimmed(m.text_at(Layout::kLegendRow, Layout::kTextColumn, 74)),
+                word(explain_legend));
+    }
+  }
+}
+
+// With the option, Return on the result screen leads to the explanation; another key there
+// rings and is wiped, as at a page end. Without it the result screen is the end, as it was.
+TEST(Explanation, ConsultationWithAndWithoutTheOption) {
+  const std::string answers = "up.\nunch.\ndown.\nlow.\n\r";
+  AppConsole plain(answers);
+  run_consultation(plain.console);
+  EXPECT_EQ(testing::occurrences(plain.output.bytes(), word(explain_result_prompt)), 0);
+  EXPECT_EQ(testing::occurrences(plain.output.bytes(), word(explain_title)), 0);
+
+  AppConsole explained(answers + "x\r");
+  run_consultation(explained.console, {.explain = true});
+  const std::string& out = explained.output.bytes();
+  const std::size_t prompt = out.find(word(explain_result_prompt));
+  const std::size_t title = out.find(word(explain_title));
+  ASSERT_NE(prompt, std::string::npos);
+  ASSERT_NE(title, std::string::npos);
+  EXPECT_LT(out.find(word(result_title)), prompt);
+  EXPECT_LT(prompt, title);
+  ConsoleModel before;  // up to the explanation's clear
+  before.feed(out.substr(0, out.find("\x1b[2J", prompt)));
+  EXPECT_EQ(before.text_at(Layout::kResultPrompt.row, Layout::kResultPrompt.column,
+                           static_cast<int>(word(explain_result_prompt).size())),
+            word(explain_result_prompt));
+  const ConsoleModel m = explained.model();
+  EXPECT_EQ(m.text_at(row_of_frame(6), Layout::kHeldMarkColumn, 2), word(explain_held_mark));
+  EXPECT_EQ(m.text_at(row_of_frame(13), Layout::kHeldMarkColumn, 2), word(explain_held_mark));
+  // The bell for x, and the explanation's.
+  EXPECT_EQ(testing::occurrences(out.substr(prompt), "\x07"), 2);
+}
+
+}  // namespace
+}  // namespace bpconsult

@@ -237,7 +237,13 @@ describe('the page', {skip: why ?? false}, () => {
         enter('result screen'),
         enter('the reasoning'),
         key('w', 'main menu after the reasoning'),
-      ], {args: ['--explain']});
+      ], {
+        args: ['--explain'],
+        check: async (step) => {
+          if (step.shows !== 'the reasoning') return;
+          assert.match(await page.locator('#screen-text').textContent(), /推論の過程/);
+        },
+      });
       const screens = await page.evaluate(() => window.bpconsult.tty.ended);
       assert.equal(screens, null, 'the program runs on');
     } finally {

@@ -104,9 +104,10 @@ for (const precompressed of [true, false]) {
         results.push(await coldLoad(server, conditions, measure));
       }
       const take = (key) => median(results.map((result) => result[key]));
-      console.log(`${label}, ${name}: ${kB(take('bytes'))} until the title` +
-                  `${take('later') ? `, then ${kB(take('later'))} for the offline cache` : ''}; ` +
-                  `first title ${ms(take('firstText'))}, title complete ${ms(take('title'))}`);
+      const total = median(results.map((result) => result.bytes + result.later));
+      console.log(`${label}, ${name}: ${kB(total)} in all, ${kB(take('bytes'))} of them until ` +
+                  `the title; first title ${ms(take('firstText'))}, program waiting at the title ` +
+                  `${ms(take('title'))}`);
       const echo = results[0].echo;
       if (echo) {
         console.log(`key to echo, ${echo.length} keys: median ${echo.length ? median(echo).toFixed(1) : '-'} ms, ` +

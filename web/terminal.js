@@ -241,7 +241,10 @@
   const LARGEST = 28;
   function fontSizeFor(elements, terminal) {
     const {intro, console: section, bar, keys, box} = elements;
-    const height = window.visualViewport?.height ?? window.innerHeight;
+    // The visual viewport, which the phone's keyboard shortens; not while the visitor has
+    // zoomed in, which must not shrink the text again.
+    const view = window.visualViewport;
+    const height = view && Math.abs(view.scale - 1) < 0.01 ? view.height : window.innerHeight;
     const px = (style, name) => parseFloat(style[name]) || 0;
     const boxStyle = getComputedStyle(box);
     const boxExtra = (side) => px(boxStyle, `padding${side}`) + px(boxStyle, `border${side}Width`);
@@ -304,8 +307,10 @@
     let ending = '';
     let narrow = false;
     let focused = true;
+    let explainLater = false;
     const showStatus = () => {
       if (ending) status.textContent = ending;
+      else if (explainLater) status.textContent = status.dataset.explainLater;
       else if (!focused && !touch) status.textContent = status.dataset.unfocused;
       else if (narrow) status.textContent = status.dataset.narrow;
       else status.textContent = '';
@@ -397,9 +402,26 @@
       send(button.dataset.bytes);
     });
 
+    // Offline: the service worker keeps the page's files (sw.js). It is registered at the
+    // program's first wait, so that its copies do not share the network with the first load.
+    let offlineReady = null;
+    const offline = new Promise((resolve) => {
+      offlineReady = resolve;
+    });
+    const keepOffline = () => {
+      if (!('serviceWorker' in navigator) || !window.isSecureContext) {
+        offlineReady(null);
+        return;
+      }
+      navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
+          .then(offlineReady, () => offlineReady(null));
+    };
+
+    let waits = 0;
     const onWait = () => {
       const {rows, cursorRow} = showScreenText();
       if (touch) showKeys(keysFor(rows, cursorRow));
+      if (waits++ === 0) keepOffline();
     };
 
     // The program's WebAssembly, fetched as the page starts (index.html preloads it) and
@@ -425,6 +447,7 @@
     };
     const run = () => {
       ending = '';
+      explainLater = false;
       restart.hidden = true;
       terminal.reset();
       showStatus();
@@ -476,8 +499,13 @@
       } catch {
         // kept for this visit only
       }
-      if (tty.ended !== null || tty.received === 0) run();
-      else restart.hidden = false;
+      if (tty.ended !== null || tty.received === 0) {
+        run();
+        return;
+      }
+      explainLater = true;
+      restart.hidden = false;
+      showStatus();
     });
 
     // Keys typed while the focus is elsewhere on the page go to the terminal, which takes the
@@ -509,17 +537,11 @@
       terminal.focus();
     });
 
-    window.bpconsult = {terminal, tty: null, restart: run, offline: null};
+    window.bpconsult = {terminal, tty: null, restart: run, offline};
     fit();
     run();
     if (!fit()) elements.console.scrollIntoView({block: 'start'});
 
-    // Offline: the service worker keeps the page's files once the program runs (sw.js).
-    if ('serviceWorker' in navigator && window.isSecureContext) {
-      window.bpconsult.offline = navigator.serviceWorker.register('sw.js')
-          .then(() => navigator.serviceWorker.ready)
-          .catch(() => null);
-    }
   }
 
   // The cells are measured in the font: start once it is there (a local font, at once).

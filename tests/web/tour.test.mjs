@@ -221,13 +221,19 @@ describe('the page', {skip: why ?? false}, () => {
   });
 
   // The check box starts the program with --explain, and is kept across a reload: one
-  // consultation then shows the screen of the reasoning after the result screen.
+  // consultation then shows the screen of the reasoning after the result screen. Checked
+  // during a run, it says that it counts from the next start.
   test('the reasoning shown with --explain', {timeout: 120_000}, async () => {
     const {page} = await freshPage();
     try {
       const box = page.getByLabel('推論の過程も表示する');
       assert.equal(await box.isChecked(), false);
+      // Checked in the middle of a run: the run goes on, the change waits for a new start.
+      await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
       await box.check();
+      assert.match(await page.locator('#status').textContent(), /もう一度始めたとき/);
+      assert.ok(await page.locator('#restart').isVisible(), 'the restart control');
+      assert.equal(await page.evaluate(() => window.bpconsult.tty.ended), null, 'the run goes on');
       await page.reload();
       await page.waitForFunction(() => window.bpconsult?.tty);
       await page.evaluate(() => window.bpconsult.tty.settled());

@@ -330,15 +330,21 @@
           terminal.options.fontSize = fitting.size;
         }
       }
+      document.body.classList.toggle('compact', !introShown);
       return introShown;
     };
+    // Where the introduction leaves too little room, the page shows the terminal from its
+    // top, once the new size is laid out.
+    const showConsole = () => requestAnimationFrame(() => {
+      window.scrollTo(0, elements.console.getBoundingClientRect().top + window.scrollY);
+    });
     let fitPending = false;
     const refit = () => {
       if (fitPending) return;
       fitPending = true;
       requestAnimationFrame(() => {
         fitPending = false;
-        if (!fit()) elements.console.scrollIntoView({block: 'start'});
+        if (!fit()) showConsole();
       });
     };
     window.addEventListener('resize', refit);
@@ -540,7 +546,7 @@
     window.bpconsult = {terminal, tty: null, restart: run, offline};
     fit();
     run();
-    if (!fit()) elements.console.scrollIntoView({block: 'start'});
+    if (!fit()) showConsole();
 
   }
 

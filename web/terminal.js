@@ -301,6 +301,10 @@
     if (touch) input.setAttribute('inputmode', 'none');
     terminal.onRender(({start: first, end}) => markBlink(terminal, first, end));
     terminal.onData((data) => send(data));
+    // Tab moves the focus on through the page, as everywhere, so that the terminal is no trap
+    // for a visitor on the keyboard alone; the program asks for no Tab.
+    terminal.attachCustomKeyEventHandler((event) =>
+      !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey));
 
     // The status line: the end or a failure stays; the lost focus and the narrow screen are
     // said while they hold.
@@ -524,7 +528,7 @@
       focused = false;
       showStatus();
     });
-    const KEYS = {Enter: '\r', Backspace: '\x7f', Tab: '\t', Escape: '\x1b'};
+    const KEYS = {Enter: '\r', Backspace: '\x7f', Escape: '\x1b'};
     document.addEventListener('keydown', (event) => {
       if (event.target === input || event.isComposing) return;
       // A control keeps the keys that work it.

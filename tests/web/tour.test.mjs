@@ -117,7 +117,8 @@ describe('the page', {skip: why ?? false}, () => {
     }
   });
 
-  // With the focus on a control the page says that keys do not reach the screen; the next
+  // Tab leaves the terminal as it leaves any field. With the focus on a control the page says
+  // that keys do not reach the screen; the next
   // key that is no key of the control reaches the program and brings the focus back, and so
   // does a click on the page outside the controls.
   test('a lost focus', {timeout: 60_000}, async () => {
@@ -125,7 +126,9 @@ describe('the page', {skip: why ?? false}, () => {
     const terminalFocused = () =>
       page.evaluate(() => document.activeElement === window.bpconsult.terminal.textarea);
     try {
-      await page.locator('#explain').focus();
+      // Shift+Tab leaves the terminal for the check box before it, as in any page.
+      await page.keyboard.press('Shift+Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'explain');
       await page.getByText('キーは画面に届きません').waitFor();
       await tour(page, [{shows: 'title screen'}, key('w', 'main menu typed with the focus outside')]);
       assert.equal(await terminalFocused(), true, 'the terminal has the focus again');

@@ -37,9 +37,11 @@ class CompiledLocale {
              " (are the locale sources of the locales package installed?): " + made.err;
     }
   }
+  // Only the process that made the directory removes it: a forked child that ends through
+  // exit() runs this destructor too, and would take the locale away from its parent.
   ~CompiledLocale() {
     std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    if (!dir_.empty() && ::getpid() == owner_) std::filesystem::remove_all(dir_, ignored);
   }
   CompiledLocale(const CompiledLocale&) = delete;
   CompiledLocale& operator=(const CompiledLocale&) = delete;
@@ -53,6 +55,7 @@ class CompiledLocale {
  private:
   std::string dir_;
   std::string why_;
+  pid_t owner_ = ::getpid();
 };
 
 }  // namespace

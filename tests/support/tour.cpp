@@ -160,8 +160,13 @@ bool TourRun::settle_on(const TerminalScreen& expected, std::string* differences
 }
 
 void expect_whole_tour(TerminalUnderTest& terminal) {
-  TourRun run(terminal);
-  for (const Step& step : whole_tour()) {
+  expect_tour(terminal, whole_tour());
+}
+
+void expect_tour(TerminalUnderTest& terminal, const std::vector<Step>& steps,
+                 const std::vector<std::string>& arguments) {
+  TourRun run(terminal, arguments);
+  for (const Step& step : steps) {
     SCOPED_TRACE(step.shows);
     ASSERT_TRUE(run.take(step));
   }

@@ -120,8 +120,12 @@ class TourRun {
   TerminalScreen shown_;
 };
 
-// Takes the terminal through whole_tour(), checking every screen, and then the cursor where
-// the exit screen leaves it: the start of row 17.
+// Takes the terminal through the steps of a tour that ends at the exit screen, the program
+// run with the arguments, checking every screen, and then the cursor where the exit screen
+// leaves it: the start of row 17.
+void expect_tour(TerminalUnderTest& terminal, const std::vector<Step>& steps,
+                 const std::vector<std::string>& arguments = {});
+// The same for whole_tour().
 void expect_whole_tour(TerminalUnderTest& terminal);
 
 // Whether a terminal the tests drive must be there: set CI (.ci/run does)

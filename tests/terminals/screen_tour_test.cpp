@@ -43,7 +43,9 @@ std::string hardcopy_of(const TerminalScreen& screen) {
 
 class ScreenInTmux : public testing::TerminalUnderTest {
  public:
-  explicit ScreenInTmux(bool cjkwidth) : cjkwidth_(cjkwidth), view_(session_) {}
+  // The program runs with the arguments, which are plain words of the test's own.
+  explicit ScreenInTmux(bool cjkwidth, std::vector<std::string> arguments = {})
+      : cjkwidth_(cjkwidth), arguments_(std::move(arguments)), view_(session_) {}
   ScreenInTmux(const ScreenInTmux&) = delete;
   ScreenInTmux& operator=(const ScreenInTmux&) = delete;
   ~ScreenInTmux() override {
@@ -65,7 +67,11 @@ class ScreenInTmux : public testing::TerminalUnderTest {
                                      << "msgwait 0\n"
                                      << "cjkwidth " << (cjkwidth_ ? "on" : "off") << "\n";
     // The program's last screen stays: the window lives on after it.
-    std::ofstream(dir + "/run.sh") << "'" << testing::program_path() << "'\nexec sleep 600\n";
+    std::ofstream run(dir + "/run.sh");
+    run << "'" << testing::program_path() << "'";
+    for (const std::string& argument : arguments_) run << " " << argument;
+    run << "\nexec sleep 600\n";
+    run.close();
     std::ofstream(dir + "/screen.sh")
         << "SCREENDIR='" << dir << "/sockets' exec screen -U -S " << kName << " -c '" << dir
         << "/screenrc' sh '" << dir << "/run.sh'\n";
@@ -121,6 +127,7 @@ class ScreenInTmux : public testing::TerminalUnderTest {
   }
 
   bool cjkwidth_;
+  std::vector<std::string> arguments_;
   bool started_ = false;
   testing::TmuxSession session_;
   testing::TmuxTerminal view_;
@@ -132,6 +139,13 @@ TEST_P(ScreenTourTest, EveryScreenCellForCell) {
   ScreenInTmux terminal(GetParam());
   if (std::string why = terminal.start(); !why.empty()) BPCONSULT_TERMINAL_MISSING(why);
   testing::expect_whole_tour(terminal);
+}
+
+// With --explain: two consultations to the screen of the frame search, and on to the end.
+TEST_P(ScreenTourTest, ExplainedConsultationsCellForCell) {
+  ScreenInTmux terminal(GetParam(), testing::kExplainArguments);
+  if (std::string why = terminal.start(); !why.empty()) BPCONSULT_TERMINAL_MISSING(why);
+  testing::expect_tour(terminal, testing::explained_tour(), testing::kExplainArguments);
 }
 
 std::string cjkwidth_name(const ::testing::TestParamInfo<bool>& param) {

@@ -7,13 +7,13 @@
 //   quit       ends the program and the driver
 // It prints "ready" once the program runs, or "error REASON" and ends when it cannot start.
 //
-// Usage: node xterm_driver.mjs UNICODE_VERSION PROGRAM  (UNICODE_VERSION 6, the default
-// widths, or 11 with the Unicode 11 addon)
+// Usage: node xterm_driver.mjs UNICODE_VERSION PROGRAM [ARGUMENT...]  (UNICODE_VERSION 6, the
+// default widths, or 11 with the Unicode 11 addon; the arguments go to the program)
 import { createRequire } from 'node:module';
 import readline from 'node:readline';
 
 const require = createRequire(import.meta.url);
-const [unicodeVersion, program] = process.argv.slice(2);
+const [unicodeVersion, program, ...programArguments] = process.argv.slice(2);
 
 let headless, Unicode11Addon, pty;
 try {
@@ -33,7 +33,7 @@ if (unicodeVersion === '11') {
 
 let child;
 try {
-  child = pty.spawn(program, [], {
+  child = pty.spawn(program, programArguments, {
     name: 'xterm-256color',
     cols: 80,
     rows: 25,

@@ -45,7 +45,9 @@ std::string bytes_of(std::string_view hex) {
 // The driver as a child process, spoken to one line at a time.
 class XtermDriver : public testing::TerminalUnderTest {
  public:
-  explicit XtermDriver(std::string unicode_version) : version_(std::move(unicode_version)) {}
+  // The program runs with the arguments.
+  explicit XtermDriver(std::string unicode_version, std::vector<std::string> arguments = {})
+      : version_(std::move(unicode_version)), arguments_(std::move(arguments)) {}
   XtermDriver(const XtermDriver&) = delete;
   XtermDriver& operator=(const XtermDriver&) = delete;
   ~XtermDriver() override {
@@ -77,9 +79,13 @@ class XtermDriver : public testing::TerminalUnderTest {
       ::dup2(out[1], 1);
       for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
       if (::chdir(dir.c_str()) != 0) ::_exit(127);
-      const std::string program = testing::program_path();
-      ::execl(node.c_str(), "node", "xterm_driver.mjs", version_.c_str(), program.c_str(),
-              static_cast<char*>(nullptr));
+      std::vector<std::string> words = {"node", "xterm_driver.mjs", version_,
+                                        testing::program_path()};
+      words.insert(words.end(), arguments_.begin(), arguments_.end());
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      ::execv(node.c_str(), argv.data());
       ::_exit(127);
     }
     ::close(in[0]);
@@ -172,6 +178,7 @@ class XtermDriver : public testing::TerminalUnderTest {
   }
 
   std::string version_;
+  std::vector<std::string> arguments_;
   pid_t pid_ = -1;
   int to_ = -1;
   int from_ = -1;
@@ -184,6 +191,13 @@ TEST_P(XtermTourTest, EveryScreenCellForCell) {
   XtermDriver terminal(GetParam());
   if (std::string why = terminal.start(); !why.empty()) BPCONSULT_TERMINAL_MISSING(why);
   testing::expect_whole_tour(terminal);
+}
+
+// With --explain: two consultations to the screen of the frame search, and on to the end.
+TEST_P(XtermTourTest, ExplainedConsultationsCellForCell) {
+  XtermDriver terminal(GetParam(), testing::kExplainArguments);
+  if (std::string why = terminal.start(); !why.empty()) BPCONSULT_TERMINAL_MISSING(why);
+  testing::expect_tour(terminal, testing::explained_tour(), testing::kExplainArguments);
 }
 
 std::string version_name(const ::testing::TestParamInfo<const char*>& param) {

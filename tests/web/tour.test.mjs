@@ -118,9 +118,8 @@ describe('the page', {skip: why ?? false}, () => {
   });
 
   // Tab leaves the terminal as it leaves any field. With the focus on a control the page says
-  // that keys do not reach the screen; the next
-  // key that is no key of the control reaches the program and brings the focus back, and so
-  // does a click on the page outside the controls.
+  // that keys do not reach the screen; the next key that is no key of the control reaches the
+  // program and brings the focus back, and so does a click on the page outside the controls.
   test('a lost focus', {timeout: 60_000}, async () => {
     const {page} = await freshPage();
     const terminalFocused = () =>

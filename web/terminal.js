@@ -263,8 +263,10 @@
         Math.floor(Math.min(width / (terminal.cols / 2), rowsHeight / terminal.rows)));
     const introHeight = intro.offsetHeight + px(getComputedStyle(intro), 'marginBottom');
     const withIntro = size(height - around - introHeight);
-    if (withIntro >= COMFORTABLE) return {size: withIntro, introShown: true};
-    return {size: Math.max(6, size(height - around)), introShown: false};
+    const without = size(height - around);
+    // The introduction stays in view where it costs the grid nothing (a narrow screen).
+    if (withIntro >= COMFORTABLE || withIntro >= without) return {size: Math.max(6, withIntro), introShown: true};
+    return {size: Math.max(6, without), introShown: false};
   }
 
   function start() {
@@ -430,7 +432,11 @@
     let waits = 0;
     const onWait = () => {
       const {rows, cursorRow} = showScreenText();
-      if (touch) showKeys(keysFor(rows, cursorRow));
+      if (touch) {
+        const before = keys.offsetHeight;
+        showKeys(keysFor(rows, cursorRow));
+        if (keys.offsetHeight !== before) refit(); // the keys take another number of lines
+      }
       if (waits++ === 0) keepOffline();
     };
 

@@ -110,7 +110,7 @@ for (const precompressed of [true, false]) {
                   `${ms(take('title'))}`);
       const echo = results[0].echo;
       if (echo) {
-        console.log(`key to echo, ${echo.length} keys: median ${echo.length ? median(echo).toFixed(1) : '-'} ms, ` +
+        console.log(`key to echo, ${echo.length} keys: median ${median(echo).toFixed(1)} ms, ` +
                     `max ${Math.max(...echo).toFixed(1)} ms`);
       }
     }

@@ -156,7 +156,6 @@
     }
   }
 
-
   // The frame pieces as the page shows them: the corner and the side edge are frame pieces
   // wherever they stand (no text of the program uses them); the top and bottom edge, 一, is
   // one where it stands beside another piece of a frame, not in a word such as 一患者.
@@ -201,7 +200,9 @@
       return [...words.map((word) => [word, word, word]), BACKSPACE, RETURN];
     }
     const letters = rows.map((text) => /^([a-z]) ([^ -~].*)$/.exec(text)).filter(Boolean);
-    if (letters.length >= 3) return letters.map(([, letter, label]) => [letter, letter, `${letter} ${label}`]);
+    if (letters.length >= 3) {
+      return letters.map(([, letter, label]) => [letter, letter, `${letter} ${label}`]);
+    }
     if (/(^| )w( |$)/.test(row)) return [['w', 'w', 'w']];
     return [RETURN];
   }
@@ -265,7 +266,9 @@
     const withIntro = size(height - around - introHeight);
     const without = size(height - around);
     // The introduction stays in view where it costs the grid nothing (a narrow screen).
-    if (withIntro >= COMFORTABLE || withIntro >= without) return {size: Math.max(6, withIntro), introShown: true};
+    if (withIntro >= COMFORTABLE || withIntro >= without) {
+      return {size: Math.max(6, withIntro), introShown: true};
+    }
     return {size: Math.max(6, without), introShown: false};
   }
 

@@ -14,19 +14,29 @@ target_sources(bpconsult PRIVATE
   "${PROJECT_SOURCE_DIR}/src/console/terminal/web/web_terminal.cpp"
   "${PROJECT_SOURCE_DIR}/src/console/terminal/web/web_iconv.cpp")
 target_link_libraries(bpconsult PRIVATE bpcp932)  # iconv's "CP932" (web_iconv.cpp)
-# Exceptions work as in the native build; Emscripten would otherwise abort on any throw.
-target_compile_options(bpcore PRIVATE -fexceptions)
-target_compile_options(bpcp932 PRIVATE -fexceptions)
-target_compile_options(bpconsult PRIVATE -fexceptions)
-set(wrapped_calls read write poll nanosleep tcgetattr tcsetattr iconv_open iconv iconv_close)
+# Exceptions work as in the native build; Emscripten would otherwise abort on any throw. The
+# page is built for size: the WebAssembly is the most of what a visitor loads.
+target_compile_options(bpcore PRIVATE -fexceptions -Oz)
+target_compile_options(bpcp932 PRIVATE -fexceptions -Oz)
+target_compile_options(bpconsult PRIVATE -fexceptions -Oz)
+set(wrapped_calls isatty read write poll nanosleep tcgetattr tcsetattr iconv_open iconv iconv_close)
 list(TRANSFORM wrapped_calls PREPEND "-Wl,--wrap=")
+# For size: emmalloc, the small allocator, and no file system (the program opens no file; its
+# standard streams are the page's terminal).
+# MODULARIZE: the page starts the program again (createProgram) without a reload, from the
+# WebAssembly module it compiled once (instantiateWasm); arguments carries its command line.
 target_link_options(bpconsult PRIVATE
   ${wrapped_calls}
   -fexceptions
+  -Oz
   -sASYNCIFY
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=1
-  -sINCOMING_MODULE_JS_API=[tty,onExit,onAbort,locateFile]
+  -sFILESYSTEM=0
+  -sMALLOC=emmalloc
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createProgram
+  -sINCOMING_MODULE_JS_API=[tty,onExit,onAbort,arguments,instantiateWasm]
   -sSUPPORT_LONGJMP=0)
 
 set(site_dir "${PROJECT_BINARY_DIR}/site")
@@ -34,17 +44,29 @@ set(site_files
   "${web_source_dir}/index.html"
   "${web_source_dir}/style.css"
   "${web_source_dir}/terminal.js"
+  "${web_source_dir}/manifest.webmanifest"
+  "${web_source_dir}/favicon.ico"
+  "${web_source_dir}/icon.svg"
+  "${web_source_dir}/icon-192.png"
+  "${web_source_dir}/icon-512.png"
   "${xterm_dir}/lib/xterm.js"
   "${xterm_dir}/css/xterm.css")
+find_program(BPCONSULT_NODE NAMES node nodejs REQUIRED)
+# web/finish_site.mjs writes the service worker with the list and the digest of the files it
+# keeps for offline use, then the .br and .gz twin of every file that compresses.
+set(finish_site
+  "${BPCONSULT_NODE}" "${web_source_dir}/finish_site.mjs" "${site_dir}" "${web_source_dir}/sw.js")
 add_custom_command(TARGET bpconsult POST_BUILD
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${site_dir}"
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different
           "$<TARGET_FILE_DIR:bpconsult>/bpconsult.js" "$<TARGET_FILE_DIR:bpconsult>/bpconsult.wasm"
           ${site_files} "${site_dir}"
+  COMMAND ${finish_site}
   COMMENT "Laying out the page in ${site_dir}"
   VERBATIM)
 # The page's own files are copied again when they change, without a new link.
 add_custom_target(web_site ALL
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${site_files} "${site_dir}"
-  DEPENDS bpconsult ${site_files}
+  COMMAND ${finish_site}
+  DEPENDS bpconsult ${site_files} "${web_source_dir}/finish_site.mjs" "${web_source_dir}/sw.js"
   VERBATIM)

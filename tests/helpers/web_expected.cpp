@@ -1,14 +1,14 @@
 // The screens that the target console shows for a key script, for the page's test
 // (tests/web/): the cells that xterm.js must hold at each wait of the program in the page.
 //
-//   web_expected PROGRAM < STEPS
+//   web_expected PROGRAM [ARGUMENT...] < STEPS
 //
-// Each line of STEPS is one step: the keys as a redirected input gives them to the program,
-// a tab, and what the echo of those keys does on the target console. Both are UTF-8 text
-// (converted to Shift-JIS here) with the escapes \r \n \b \e \t \\. For each step the
-// program runs with every key so far on a redirected input, its raw Shift-JIS stream (with
-// the echo put in where the keys were read) goes into the console model, and the model's
-// screen is printed as one JSON line:
+// The program runs with the arguments given. Each line of STEPS is one step: the keys as a
+// redirected input gives them to the program, a tab, and what the echo of those keys does on the
+// target console. Both are UTF-8 text (converted to Shift-JIS here) with the escapes \r \n \b \e \t
+// \\. For each step the program runs with every key so far on a redirected input, its raw Shift-JIS
+// stream (with the echo put in where the keys were read) goes into the console model, and the
+// model's screen is printed as one JSON line:
 //   {"cursor": [row, column], "rows": [[[text, width, fg, bg, flags], ... 80], ... 25]}
 // text is the UTF-8 the page's terminal gets for the cell ("" for the second cell of a
 // character it draws two columns wide, whose width is then 0); fg and bg are -1 for the
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "console/terminal/encoding.h"
 #include "support/console_model.h"
@@ -134,11 +135,11 @@ std::string screen_json(const ConsoleModel& model) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: web_expected PROGRAM < STEPS\n";
+  if (argc < 2) {
+    std::cerr << "usage: web_expected PROGRAM [ARGUMENT...] < STEPS\n";
     return 2;
   }
-  const std::string program = argv[1];
+  const std::vector<std::string> command(argv + 1, argv + argc);
   std::string input;   // every key so far, as the redirected run reads them
   std::string raw;     // the redirected run's output for them
   std::string stream;  // that output with the echo of the keys put in where they were read
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
       bpconsult::testing::ProcessOptions options;
       options.input = input;
       const bpconsult::testing::ProcessResult run =
-          bpconsult::testing::run_process({program}, options);
+          bpconsult::testing::run_process(command, options);
       if (!run.exited || run.exit_code != 0 || run.out.compare(0, raw.size(), raw) != 0) {
         std::cerr << "web_expected: the run of the keys up to step " << step
                   << " is no continuation of the one before (exit code " << run.exit_code

@@ -21,10 +21,12 @@ function escape(text) {
       .replace(/\x08/g, '\\b').replace(/\x1b/g, '\\e').replace(/\t/g, '\\t');
 }
 
-// The target console's screen after each step, from tests/helpers/web_expected.
-export function expectedScreens(steps) {
+// The target console's screen after each step, from tests/helpers/web_expected, for the
+// program started with the arguments.
+export function expectedScreens(steps, args = []) {
   const lines = steps.map((step) => `${escape(step.input ?? '')}\t${escape(step.echo ?? '')}\n`);
-  const output = execFileSync(helperPath, [programPath], {input: lines.join(''), encoding: 'utf8'});
+  const output = execFileSync(helperPath, [programPath, ...args],
+      {input: lines.join(''), encoding: 'utf8'});
   return output.trim().split('\n').map((line) => JSON.parse(line));
 }
 

@@ -1,85 +1,27 @@
-// The page in Debian's Chromium, driven as a person would: a whole tour of the program, typed
-// Japanese through an input method's composition events, and Ctrl+C. At every wait the cells
-// of xterm.js (characters, widths, renditions and the cursor) are compared with the target
-// console's, as tests/helpers/web_expected computes them from the native program.
+// The page in Debian's Chromium, driven as a person would: typed Japanese through an input
+// method's composition events, Ctrl+C, the end and a restart, a lost focus, what a screen
+// reader gets, blinking text and joined frame pieces, and the program started with
+// --explain. At every wait the cells of xterm.js (characters, widths, renditions and the
+// cursor) are compared with the target console's, as tests/helpers/web_expected computes them
+// from the native program. The whole tour runs in viewports.test.mjs, at every viewport.
 import assert from 'node:assert/strict';
-import {existsSync} from 'node:fs';
-import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {chromiumPath, openBrowser, openProgram, serve, siteDir} from './page.mjs';
-import {
-  differences, expectedScreens, misplacedGlyphs, missingNativeBuild, shownScreen,
-} from './screen.mjs';
+import {openBrowser, openProgram, serve, siteDir} from './page.mjs';
+import {shownScreen} from './screen.mjs';
+import {answer, ended, enter, key, tour, unavailable} from './steps.mjs';
 
-function unavailable() {
-  if (!chromiumPath()) return 'no chromium on PATH (Debian package chromium)';
-  if (!existsSync(join(siteDir, 'bpconsult.wasm'))) return `${siteDir} has no page (web preset)`;
-  return missingNativeBuild();
-}
 const why = unavailable();
-// On CI every part is installed: a missing one is a failure there, not a skip.
-if (why && process.env.CI) throw new Error(why);
 
-// A step: what is typed in the page, and the same keys for the helper (input: as a
-// redirected input reads them; echo: what their echo does on the target console).
-const key = (k, shows) => ({shows, type: k, input: k, echo: k});
-const enter = (shows) => ({shows, press: 'Enter', input: '\r', echo: '\r'});
-const answer = (text, shows) =>
-  ({shows, type: text, press: 'Enter', input: `${text}\n`, echo: `${text}\r`});
-
-const bytesOf = (step) =>
-  new TextEncoder().encode(step.type ?? step.compose ?? '').length + (step.press ? 1 : 0);
-
-async function take(page, step, typed) {
-  if (step.type) await page.keyboard.type(step.type);
-  if (step.compose) await compose(page, step.compose);
-  if (step.press) await page.keyboard.press(step.press);
-  await page.evaluate((n) => window.bpconsult.tty.settled(n), typed);
-}
-
-// An input method's way: the text is composed (compositionstart, compositionupdate), then
-// committed (compositionend); xterm.js sends the committed text.
-async function compose(page, text) {
-  await page.evaluate(() => {
-    if (!window.compositionEvents) {
-      const input = document.querySelector('.xterm-helper-textarea');
-      for (const type of ['compositionstart', 'compositionupdate', 'compositionend']) {
-        input.addEventListener(type, (event) => window.compositionEvents.push(`${type} ${event.data}`));
-      }
-    }
-    window.compositionEvents = [];
-  });
-  const cdp = await page.context().newCDPSession(page);
-  for (let n = 1; n <= text.length; n += 1) {
-    const part = text.slice(0, n);
-    await cdp.send('Input.imeSetComposition', {text: part, selectionStart: n, selectionEnd: n});
-  }
-  await cdp.send('Input.insertText', {text});
-  await cdp.detach();
-  const seen = await page.evaluate(() => window.compositionEvents);
-  assert.equal(seen[0], 'compositionstart ', 'the composition began');
-  assert.equal(seen.at(-1), `compositionend ${text}`, 'the composition was committed');
-}
-
-// Types the steps and compares the screen at each wait with the target console's, and the
-// places where the page draws its characters with their cells.
-async function tour(page, steps) {
-  const expected = expectedScreens(steps);
-  let typed = 0;
-  for (const [i, step] of steps.entries()) {
-    typed += bytesOf(step);
-    await take(page, step, typed);
-    const found = differences(expected[i], await shownScreen(page));
-    assert.equal(found, '', `the screen '${step.shows}' differs from the target console's`);
-    assert.deepEqual(await misplacedGlyphs(page), [], `characters off their cells: ${step.shows}`);
-  }
-}
-
-const ended = (page) => page.evaluate(() => ({
-  code: window.bpconsult.tty.ended,
-  status: document.getElementById('status').textContent,
-}));
+const CONSULTATION = [
+  {shows: 'title screen'},
+  key('w', 'main menu'),
+  key('a', 'question 1'),
+  answer('up.', 'question 2'),
+  answer('unch.', 'question 3'),
+  answer('down.', 'question 4'),
+  answer('low-medium.', 'echo screen'),
+];
 
 describe('the page', {skip: why ?? false}, () => {
   let server;
@@ -89,49 +31,11 @@ describe('the page', {skip: why ?? false}, () => {
   });
   after(() => server?.stop());
 
-  async function freshPage() {
-    browser = await openBrowser();
+  async function freshPage(options) {
+    browser = await openBrowser(options);
     const problems = await openProgram(browser.page, server.url);
     return {page: browser.page, problems};
   }
-
-  test('a whole tour, every wait cell for cell', {timeout: 300_000}, async () => {
-    const {page, problems} = await freshPage();
-    try {
-      await tour(page, [
-        {shows: 'title screen with its cascades'},
-        key('w', 'main menu'),
-        key('a', 'question 1'),
-        answer('high.', 'invalid answer, with its message and listing'),
-        answer('up.', 'question 2'),
-        answer('unch.', 'question 3'),
-        answer('down.', 'question 4'),
-        answer('low-medium.', 'echo screen'),
-        enter('result screen'),
-        key('w', 'main menu after the consultation'),
-        key('b', 'usage guide'),
-        key('w', 'main menu after the usage guide'),
-        key('c', 'overview, page 1'),
-        enter('overview, page 2'),
-        enter('overview, page 3'),
-        enter('return prompt after the overview'),
-        key('w', 'main menu after the overview'),
-        key('d', 'side effects of the drug classes'),
-        enter('drugs to avoid with complications'),
-        key('w', 'main menu after the tables'),
-        key('e', 'impressions'),
-        enter('return prompt after the impressions'),
-        key('w', 'main menu after the impressions'),
-        key('z', 'exit screen'),
-      ]);
-      const end = await ended(page);
-      assert.equal(end.code, 0, 'exit code');
-      assert.match(end.status, /再読み込み/, 'the line that says how to start again');
-      assert.deepEqual(problems, [], 'errors, failed requests or requests outside the site');
-    } finally {
-      await browser.close();
-    }
-  });
 
   // Japanese from an input method reaches the program as Shift-JIS: echoed in its two
   // columns, erased whole by Backspace, and refused as an answer that is not one.
@@ -155,7 +59,7 @@ describe('the page', {skip: why ?? false}, () => {
   });
 
   // Ctrl+C ends the program with exit code 0 and its break mark, at a wait and in the
-  // middle of slow typing; the page then says how to start again.
+  // middle of slow typing; the page then says that it has ended.
   test('Ctrl+C', {timeout: 120_000}, async () => {
     {
       const {page} = await freshPage();
@@ -167,7 +71,7 @@ describe('the page', {skip: why ?? false}, () => {
         ]);
         const end = await ended(page);
         assert.equal(end.code, 0);
-        assert.match(end.status, /再読み込み/);
+        assert.match(end.status, /終了しました/);
       } finally {
         await browser.close();
       }
@@ -176,16 +80,180 @@ describe('the page', {skip: why ?? false}, () => {
     try {
       await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
       await page.keyboard.type('b');
-      await page.waitForTimeout(400); // the usage guide types its lines for seconds
+      // The usage guide types its lines for seconds: Ctrl+C once its first line is there.
+      await page.waitForFunction(() => window.bpconsult.tty.writesInFlight === 0 &&
+          window.bpconsult.terminal.buffer.active.getLine(2).translateToString().trim() !== '');
       await page.keyboard.press('Control+C');
       await page.evaluate(() => window.bpconsult.tty.settled());
       const end = await ended(page);
       assert.equal(end.code, 0);
-      assert.match(end.status, /再読み込み/);
+      assert.match(end.status, /終了しました/);
       const screen = await shownScreen(page);
       const [row, column] = screen.cursor;
       const before = screen.rows[row - 1].slice(column - 3, column - 1).map((c) => c[0]).join('');
       assert.equal(before, '^C', 'the break mark just before the cursor');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  // After the exit screen the cursor is gone and the notice and the restart control are
+  // there; the control starts the program again in the same page, which a whole
+  // consultation then runs through.
+  test('the end, and a start again without a reload', {timeout: 120_000}, async () => {
+    const {page, problems} = await freshPage();
+    try {
+      await tour(page, [{shows: 'title screen'}, key('w', 'main menu'), key('z', 'exit screen')]);
+      assert.equal((await ended(page)).code, 0);
+      assert.equal(await page.locator('.xterm-rows .xterm-cursor').count(), 0, 'no cursor drawn');
+      await page.getByRole('button', {name: 'もう一度始める'}).click();
+      await page.waitForFunction(() => window.bpconsult.tty.ended === null);
+      await page.evaluate(() => window.bpconsult.tty.settled());
+      await tour(page, [...CONSULTATION, enter('result screen')]);
+      assert.ok(await page.locator('#restart').isHidden(), 'no restart control while it runs');
+      assert.deepEqual(problems, [], 'errors, failed requests or requests outside the site');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  // Tab leaves the terminal as it leaves any field. With the focus on a control the page says
+  // that keys do not reach the screen; the next key that is no key of the control reaches the
+  // program and brings the focus back, and so does a click on the page outside the controls.
+  test('a lost focus', {timeout: 60_000}, async () => {
+    const {page} = await freshPage();
+    const terminalFocused = () =>
+      page.evaluate(() => document.activeElement === window.bpconsult.terminal.textarea);
+    try {
+      // Shift+Tab leaves the terminal for the check box before it, as in any page.
+      await page.keyboard.press('Shift+Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'explain');
+      await page.getByText('キーは画面に届きません').waitFor();
+      await tour(page, [{shows: 'title screen'}, key('w', 'main menu typed with the focus outside')]);
+      assert.equal(await terminalFocused(), true, 'the terminal has the focus again');
+      assert.equal(await page.locator('#status').textContent(), '');
+      assert.equal(await page.locator('#explain').isChecked(), false, 'the box kept as it was');
+      await page.locator('#explain').focus();
+      await page.getByText('キーは画面に届きません').waitFor();
+      await page.locator('h1').click();
+      assert.equal(await terminalFocused(), true, 'a click brings the focus back');
+      assert.equal(await page.locator('#status').textContent(), '');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  // What a screen reader is given: the page in Japanese, the controls named in Japanese, the
+  // menu's text in the accessibility tree without a run of frame pieces, and the text of a new
+  // screen in a live region.
+  test('the accessibility tree', {timeout: 60_000}, async () => {
+    const {page} = await freshPage();
+    try {
+      await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
+      assert.equal(await page.getAttribute('html', 'lang'), 'ja');
+      const tree = await page.locator('body').ariaSnapshot();
+      for (const text of ['投薬の実施', '使い方の案内', '該当英小文字を入力。', '推論の過程も表示する',
+        'プログラムへのキー入力']) {
+        assert.ok(tree.includes(text), `the tree holds ${text}:\n${tree}`);
+      }
+      assert.doesNotMatch(tree, /[※｜]|一一/, 'no frame pieces in the tree');
+      assert.doesNotMatch(tree, /Terminal input/);
+      assert.equal(await page.getAttribute('#screen-text', 'aria-live'), 'polite');
+      // Typed keys are echoed on the screen, not announced again; the next screen is.
+      await page.keyboard.type('a');
+      await page.evaluate(() => window.bpconsult.tty.settled(2));
+      await page.keyboard.type('u');
+      await page.evaluate(() => window.bpconsult.tty.settled(3));
+      const text = await page.locator('#screen-text').textContent();
+      assert.match(text, /薬の効果はどうなると思いますか？\(up\. unch\. down\.\)/);
+      assert.doesNotMatch(text, /down\.\)\s*u/, 'the echo of one key is not announced');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  // The echo screen's answers blink (their spans animated), and stand still where the
+  // visitor asks for less motion; a frame's side pieces are joined from row to row: down the
+  // menu's left edge there is no pixel row without the piece's ink.
+  test('blinking answers and joined frame pieces', {timeout: 120_000}, async () => {
+    for (const reducedMotion of ['no-preference', 'reduce']) {
+      const {page} = await freshPage({reducedMotion});
+      try {
+        await tour(page, CONSULTATION);
+        const animations = await page.evaluate(() => [...document.querySelectorAll('.xterm-rows span.blink')]
+            .map((span) => [span.textContent, getComputedStyle(span).animationName]));
+        assert.ok(animations.some(([text]) => text.includes('up')), `blinking spans: ${animations}`);
+        const expected = reducedMotion === 'reduce' ? 'none' : 'bpconsult-blink';
+        assert.ok(animations.every(([, name]) => name === expected), `${reducedMotion}: ${animations}`);
+      } finally {
+        await browser.close();
+      }
+    }
+    const {page} = await freshPage();
+    try {
+      await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
+      const {x, y, width, height} = await page.evaluate(() => {
+        const cell = window.bpconsult.terminal._core._renderService.dimensions.css.cell;
+        const rows = document.querySelector('.xterm-rows').getBoundingClientRect();
+        // Rows 2 to 22, columns 1 and 2: the side piece of the menu's outer frame.
+        return {x: rows.left, y: rows.top + cell.height, width: 2 * cell.width, height: 21 * cell.height};
+      });
+      const png = await page.screenshot({clip: {x, y, width, height}, scale: 'css'});
+      const gaps = await page.evaluate(async (data) => {
+        const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const pixels = context.getImageData(0, 0, image.width, image.height).data;
+        const empty = [];
+        for (let row = 0; row < image.height; row += 1) {
+          let lit = false;
+          for (let column = 0; column < image.width && !lit; column += 1) {
+            const at = (row * image.width + column) * 4;
+            lit = pixels[at] + pixels[at + 1] + pixels[at + 2] > 200;
+          }
+          if (!lit) empty.push(row);
+        }
+        return empty;
+      }, png.toString('base64'));
+      assert.deepEqual(gaps, [], 'pixel rows of the side edge without ink');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  // The check box starts the program with --explain, and is kept across a reload: one
+  // consultation then shows the screen of the reasoning after the result screen. Checked
+  // during a run, it says that it counts from the next start.
+  test('the reasoning shown with --explain', {timeout: 120_000}, async () => {
+    const {page} = await freshPage();
+    try {
+      const box = page.getByLabel('推論の過程も表示する');
+      assert.equal(await box.isChecked(), false);
+      // Checked in the middle of a run: the run goes on, the change waits for a new start.
+      await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
+      await box.check();
+      assert.match(await page.locator('#status').textContent(), /もう一度始めたとき/);
+      assert.ok(await page.locator('#restart').isVisible(), 'the restart control');
+      assert.equal(await page.evaluate(() => window.bpconsult.tty.ended), null, 'the run goes on');
+      await page.reload();
+      await page.waitForFunction(() => window.bpconsult?.tty);
+      await page.evaluate(() => window.bpconsult.tty.settled());
+      assert.equal(await box.isChecked(), true, 'kept across the reload');
+      await tour(page, [
+        ...CONSULTATION,
+        enter('result screen'),
+        enter('the reasoning'),
+        key('w', 'main menu after the reasoning'),
+      ], {
+        args: ['--explain'],
+        check: async (step) => {
+          if (step.shows !== 'the reasoning') return;
+          assert.match(await page.locator('#screen-text').textContent(), /推論の過程/);
+        },
+      });
+      const screens = await page.evaluate(() => window.bpconsult.tty.ended);
+      assert.equal(screens, null, 'the program runs on');
     } finally {
       await browser.close();
     }

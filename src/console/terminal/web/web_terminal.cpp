@@ -1,6 +1,6 @@
 // The terminal of the page. In the browser the program's standard streams are an xterm.js
 // terminal (web/terminal.js), reached through the calls that the terminal layer makes on any
-// terminal: read, poll, write, nanosleep, tcgetattr and tcsetattr. The link wraps them
+// terminal: isatty, read, poll, write, nanosleep, tcgetattr and tcsetattr. The link wraps them
 // (--wrap, cmake/web.cmake), so that the rest of the program runs as it does on a POSIX
 // terminal and does not know where it runs; other descriptors go to the C library as before.
 //
@@ -25,6 +25,7 @@
 #include <cstring>
 
 extern "C" {
+int __real_isatty(int fd);
 ssize_t __real_read(int fd, void* buffer, size_t size);
 ssize_t __real_write(int fd, const void* buffer, size_t size);
 int __real_poll(pollfd* fds, nfds_t count, int timeout);
@@ -98,6 +99,13 @@ double milliseconds(const timespec& time) {
 }  // namespace
 
 extern "C" {
+
+// The three standard streams are the page's terminal. (The page is built without a file
+// system, whose C library would not know standard input as a terminal.)
+int __wrap_isatty(int fd) {
+  if (!is_page(fd)) return __real_isatty(fd);
+  return 1;
+}
 
 ssize_t __wrap_read(int fd, void* buffer, size_t size) {
   if (fd != STDIN_FILENO) return __real_read(fd, buffer, size);

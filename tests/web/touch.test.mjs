@@ -1,0 +1,74 @@
+// The page on a phone held sideways, with touch only: one consultation typed with the page's
+// own keys, which offer at each wait what the program asks for there, cell for cell with the
+// target console; the phone's own keyboard does not come unasked, and where it comes (the
+// viewport shrinks) the answer line stays in view.
+import assert from 'node:assert/strict';
+import {after, before, describe, test} from 'node:test';
+
+import {openBrowser, openProgram, serve, siteDir} from './page.mjs';
+import {tour, unavailable} from './steps.mjs';
+
+const why = unavailable();
+
+const MENU = ['a', 'b', 'c', 'd', 'e', 'z'];
+const tap = (labels, shows, keys, input, echo) => ({shows, tap: labels, keys, input, echo});
+const ANSWERS = ['up.', 'unch.', 'down.', '\u232b', 'Enter'];
+const SIDE_EFFECTS = ['low.', 'low-medium.', 'medium-high.', 'high.', '\u232b', 'Enter'];
+
+const offered = (page) => page.locator('#keys button:not(.keyboard)').allTextContents();
+
+// Whether the cursor's cell is inside the visual viewport.
+const cursorInView = (page) => page.evaluate(() => {
+  const terminal = window.bpconsult.terminal;
+  const cell = terminal._core._renderService.dimensions.css.cell;
+  const rows = document.querySelector('.xterm-rows').getBoundingClientRect();
+  const top = rows.top + terminal.buffer.active.cursorY * cell.height;
+  const view = window.visualViewport;
+  return top >= 0 && top + cell.height <= view.height;
+});
+
+describe('the page on a touch screen', {skip: why ?? false}, () => {
+  let server;
+  before(async () => {
+    server = await serve(siteDir);
+  });
+  after(() => server?.stop());
+
+  test('one consultation with the on-screen keys only', {timeout: 120_000}, async () => {
+    const browser = await openBrowser({viewport: {width: 844, height: 390}, hasTouch: true, isMobile: true});
+    try {
+      const {page} = browser;
+      const problems = await openProgram(page, server.url);
+      assert.equal(await page.getAttribute('.xterm-helper-textarea', 'inputmode'), 'none',
+          'the phone keyboard stays away while the page has keys');
+      await tour(page, [
+        {shows: 'title screen', keys: ['w']},
+        tap(['w'], 'main menu', MENU, 'w', 'w'),
+        tap(['a'], 'question 1', ANSWERS, 'a', 'a'),
+        tap(['down.', '\u232b'], 'an answer typed, its period erased', ANSWERS, '', 'down.\b \b'),
+        tap(['\u232b', '\u232b', '\u232b', '\u232b', 'up.', 'Enter'], 'question 2', ANSWERS, 'up.\n',
+            '\b \b\b \b\b \b\b \bup.\r'),
+        tap(['unch.', 'Enter'], 'question 3', ANSWERS, 'unch.\n', 'unch.\r'),
+        tap(['down.', 'Enter'], 'question 4', SIDE_EFFECTS, 'down.\n', 'down.\r'),
+        tap(['low-medium.', 'Enter'], 'echo screen', ['Enter'], 'low-medium.\n', 'low-medium.\r'),
+        tap(['Enter'], 'result screen', ['w'], '\r', '\r'),
+        tap(['w'], 'main menu again', MENU, 'w', 'w'),
+      ], {
+        check: async (step) => {
+          assert.deepEqual(await offered(page), step.keys, `the keys offered at the ${step.shows}`);
+          assert.ok(await cursorInView(page), `the cursor's row in view at the ${step.shows}`);
+        },
+      });
+      // The phone's keyboard, once asked for, takes the lower part of the viewport: the grid
+      // is fitted again above it.
+      await page.locator('#keys .keyboard').tap();
+      assert.equal(await page.getAttribute('.xterm-helper-textarea', 'inputmode'), 'text');
+      await page.setViewportSize({width: 844, height: 200});
+      await page.waitForFunction(() => window.bpconsult.terminal.options.fontSize <= 7);
+      assert.ok(await cursorInView(page), 'the cursor\'s row above the keyboard');
+      assert.deepEqual(problems, [], 'errors, failed requests or requests outside the site');
+    } finally {
+      await browser.close();
+    }
+  });
+});

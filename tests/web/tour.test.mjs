@@ -165,7 +165,7 @@ describe('the page', {skip: why ?? false}, () => {
       await page.keyboard.type('u');
       await page.evaluate(() => window.bpconsult.tty.settled(3));
       const text = await page.locator('#screen-text').textContent();
-      assert.match(text, /薬の効果はどうなると思いますか？\(up\. unch\. down\.\)/);
+      assert.match(text, /効果はどうなりそうですか？半角で\(up\. unch\. down\.\)/);
       assert.doesNotMatch(text, /down\.\)\s*u/, 'the echo of one key is not announced');
     } finally {
       await browser.close();

@@ -61,10 +61,11 @@ void run() {
   } catch (const ProgramEnd& thrown) {
     end = thrown;
   }
-  // However the run ends, the last screen goes out first, and a terminal that refuses it ends
-  // the run with that error instead. (Outside the handler: in the page a write may suspend
-  // the program, which it cannot do inside a catch block.)
-  output->flush();
+  // However the run ends, the last screen goes out first (on a terminal with the cursor below
+  // it), and a terminal that refuses it ends the run with that error instead. (Outside the
+  // handler: in the page a write may suspend the program, which it cannot do inside a catch
+  // block.)
+  output->finish();
   if (end) throw ProgramEnd{end->exit_code, end->os_error};
 }
 

@@ -34,6 +34,11 @@ class OutputDevice {
   // is complete when it does.
   virtual void flush() {}
 
+  // The program's last output is done: hands on what is held, as flush() does. A terminal's
+  // device also leaves the cursor at the start of the line below the last screen, where the
+  // shell's prompt is to come.
+  virtual void finish() { flush(); }
+
   // Puts in the clock that the pauses sleep on from now on.
   void use_clock(PauseClock& clock) noexcept { clock_ = &clock; }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <clocale>
 
+#include "console/control_codes.h"
 #include "console/terminal/restore_actions.h"
 #include "console/terminal/stop_actions.h"
 #include "console/terminal/terminal_output.h"
@@ -49,8 +50,7 @@ namespace {
 int terminal_fd = -1;
 
 void reset_attributes() noexcept {
-  constexpr char kReset[] = "\x1b[0m";
-  (void)write_all(terminal_fd, std::string_view(kReset, sizeof kReset - 1));
+  (void)write_all(terminal_fd, kPlainAttributes);
 }
 
 }  // namespace
@@ -64,15 +64,19 @@ std::unique_ptr<OutputDevice> make_output_device(int fd) {
     push_restore_action(reset_attributes);
     push_stop_action({reset_attributes, nullptr});
   }
+  TerminalCharset charset = TerminalCharset::kUtf8;
   switch (choose_output_kind(terminal, terminal ? locale_charset() : std::string())) {
     case OutputKind::kRaw:
       return std::make_unique<FdOutput>(fd, std::chrono::microseconds::zero());
     case OutputKind::kPacedRaw:
-      return std::make_unique<FdOutput>(fd, kPauseStepOnTerminal);
+      charset = TerminalCharset::kShiftJis;
+      break;
     case OutputKind::kConverted:
       break;
   }
-  auto device = std::make_unique<TerminalOutput>(fd, kPauseStepOnTerminal);
+  // On a terminal the cells are kept, so that the screen can be drawn again after a stop and
+  // the end of the program can leave the cursor below it.
+  auto device = std::make_unique<TerminalOutput>(fd, kPauseStepOnTerminal, charset);
   device->hand_on_at_exit();
   device->keep_for_stops();
   return device;

@@ -12,8 +12,8 @@ namespace bpconsult {
 
 enum class OutputKind {
   kRaw,        // not a terminal: the Shift-JIS stream byte for byte, no pacing
-  kPacedRaw,   // a Shift-JIS terminal: the stream byte for byte, paced
-  kConverted,  // any other terminal: TerminalOutput, paced
+  kPacedRaw,   // a Shift-JIS terminal: TerminalOutput, the stream byte for byte, paced
+  kConverted,  // any other terminal: TerminalOutput, the stream converted, paced
 };
 
 // True for the names glibc and others give a Shift-JIS character set (SHIFT_JIS, SJIS,

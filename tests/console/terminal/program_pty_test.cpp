@@ -61,8 +61,8 @@ std::string redirected_output(const std::string& keys) {
 }
 
 // In a Shift-JIS locale the terminal gets the program's own stream byte for byte: the same
-// bytes as a redirected run for the same keys, with the echo of each key where it was read,
-// and the colour reset at the end.
+// bytes as a redirected run for the same keys, with the echo of each key where it was read;
+// at the end the cursor goes below the exit screen's frame (row 17), and the colours are reset.
 TEST(ProgramOnAPty, ShiftJisTerminalGetsTheStreamAsItIs) {
   std::string why;
   const std::string locpath = testing::shift_jis_locale_path(&why);
@@ -87,7 +87,7 @@ TEST(ProgramOnAPty, ShiftJisTerminalGetsTheStreamAsItIs) {
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
   const std::string expected = at_prompt + "w" + at_menu.substr(at_prompt.size()) + "z" +
-                               at_end.substr(at_menu.size()) + "\x1b[0m";
+                               at_end.substr(at_menu.size()) + "\x1b[17;1H\r\n\x1b[0m";
   EXPECT_EQ(shown, expected);
 }
 

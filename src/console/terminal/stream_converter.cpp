@@ -66,13 +66,24 @@ StreamConverter::StreamConverter(TerminalCharset charset) : charset_(charset) {
 }
 
 void StreamConverter::convert(std::string_view bytes, std::string& terminal) {
-  if (charset_ == TerminalCharset::kShiftJis) {
-    terminal += bytes;
-    out_ = &discarded_;
-  } else {
+  if (charset_ == TerminalCharset::kUtf8) {
     out_ = &terminal;
+    for (char byte : bytes) take(static_cast<unsigned char>(byte));
+    out_ = nullptr;
+    return;
   }
-  for (char byte : bytes) take(static_cast<unsigned char>(byte));
+  // The stream as it is, each piece (a character, a control, an escape sequence) once it is
+  // whole, as on a UTF-8 terminal: the terminal never holds half a piece that the cells do not
+  // show, which a redraw could not put back.
+  out_ = &discarded_;
+  for (char byte : bytes) {
+    waiting_ += byte;
+    take(static_cast<unsigned char>(byte));
+    if (state_ == State::kText) {
+      terminal += waiting_;
+      waiting_.clear();
+    }
+  }
   out_ = nullptr;
   discarded_.clear();
 }
@@ -112,6 +123,19 @@ void StreamConverter::draw_screen(ByteSink& sink) const {
         sink.put(cell.text());
       }
     }
+  }
+  if (!utf8_ && column_ > kConsoleColumns) {
+    // Past the end of the row: the row's last character once more, so that the terminal's
+    // cursor stands past it as the target's does, and the next character wraps. (On a UTF-8
+    // terminal the converter sends the wrap itself.)
+    const int column = grid_.part(row_, kConsoleColumns) == CellGrid::Part::kRight
+                           ? kConsoleColumns - 1
+                           : kConsoleColumns;
+    put_position(sink, row_, column);
+    put_attributes(grid_.at(row_, column).attribute);
+    sink.put(grid_.at(row_, column).text());
+    put_attributes(attribute_in_force_);
+    return;
   }
   put_attributes(attribute_in_force_);
   put_position(sink, row_, std::min(column_, kConsoleColumns));

@@ -30,8 +30,8 @@
 // column elsewhere than 1 is followed by ESC [r;cH, in case the terminal adds a CR. Other
 // C0 controls and DEL show nothing on the target and are not sent.
 //
-// For a terminal that shows Shift-JIS the stream goes on byte for byte; only the cells are
-// kept, for the redraw.
+// For a terminal that shows Shift-JIS the stream goes on byte for byte (a double-byte character
+// or an escape sequence once it is whole); only the cells are kept, for the redraw.
 //
 // Parser state is kept from one call to the next: a lead byte waits for its trail byte and
 // an escape sequence may arrive in pieces (the application writes a lone ESC, then the word).
@@ -60,7 +60,8 @@ class StreamConverter {
 
   // Draws the screen again as the terminal got it: plain attributes, home and clear, every
   // row's characters in their attributes (on a UTF-8 terminal each ambiguous-width character
-  // mended as when it was first sent), then the cursor and the attributes in force put back.
+  // mended as when it was first sent), then the cursor and the attributes in force put back
+  // (on a Shift-JIS terminal a cursor past the end of a row too).
   // Allocates nothing: a signal handler may draw to a sink that allocates nothing either.
   void draw_screen(ByteSink& sink) const;
   // The same bytes as a string.
@@ -114,6 +115,8 @@ class StreamConverter {
   // terminal; on a Shift-JIS terminal, which gets the stream as it is, discarded_.
   std::string* out_ = nullptr;
   std::string discarded_;
+  // On a Shift-JIS terminal, the bytes of the piece being read, until it is whole.
+  std::string waiting_;
 
   CellGrid grid_;
   // The SGR in force as the terminal got it; empty for plain attributes.

@@ -147,25 +147,6 @@ ConsoleModel screen_of(const std::string& utf8) {
   return model;
 }
 
-::testing::AssertionResult same_screen(const ConsoleModel& expected, const ConsoleModel& shown) {
-  for (int row = 1; row <= ConsoleModel::kRows; ++row) {
-    for (int column = 1; column <= ConsoleModel::kColumns; ++column) {
-      if (expected.cell(row, column) == shown.cell(row, column)) continue;
-      return ::testing::AssertionFailure()
-             << "row " << row << " column " << column << " differs; expected\n"
-             << expected.render_utf8() << "shown\n"
-             << shown.render_utf8();
-    }
-  }
-  if (expected.row() != shown.row() || expected.column() != shown.column() ||
-      expected.attribute() != shown.attribute()) {
-    return ::testing::AssertionFailure()
-           << "the cursor or the attributes in force differ: " << expected.row() << ","
-           << expected.column() << " and " << shown.row() << "," << shown.column();
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // The converted stream of the program's Shift-JIS stream, as the terminal gets it.
 std::string converted(const std::string& sjis) {
   std::FILE* file = std::tmpfile();
@@ -269,7 +250,7 @@ TEST(StopAndContinue, TerminalAsFoundWhileStoppedAndTheScreenAgainAfter) {
       EXPECT_EQ(shown.find('\x1b'), std::string::npos)
           << "the terminal got a sequence: " << ::testing::PrintToString(shown);
     } else {
-      EXPECT_TRUE(same_screen(before_stop, screen_of(shown)));
+      EXPECT_TRUE(testing::same_console(before_stop, screen_of(shown)));
     }
 
     ASSERT_NO_FATAL_FAILURE(pty.type("w"));

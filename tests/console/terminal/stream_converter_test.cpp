@@ -451,5 +451,87 @@ TEST(StreamConverterCursor, FollowsTheConsoleModelThroughATour) {
   }
 }
 
+// For a Shift-JIS terminal the stream goes on byte for byte, every control, lone lead byte and
+// cut sequence included (each character or sequence once it is whole); the cells are kept all
+// the same. The screen drawn again, after the shell's lines, shows on the target console what
+// the stream showed: the same cells, cursor and attributes in force, and the character written
+// next lands in the same place. So at small fixtures (a cursor past the end of a row, after a
+// character of one cell or of two; a piece cut between writes) and wherever a whole tour is
+// cut every 1499 bytes.
+TEST(StreamConverterShiftJis, StreamAsItIsAndTheScreenAgain) {
+  testing::ProcessOptions options;
+  options.input = "wa" + sjis("high.\nup.\nunch.\ndown.\nlow-medium.\n") + "\rwbwc\r\r\rwd\rwe\rwz";
+  const testing::ProcessResult run = testing::run_process({testing::program_path()}, options);
+  ASSERT_TRUE(run.exited && run.exit_code == 0) << "signal " << run.signal;
+  struct Stream {
+    std::string name;
+    std::vector<std::string> writes;
+  };
+  std::vector<Stream> cases = {
+      {"past the end after one cell", {"\x1b[36m\x1b[3;79Hab\x1b[4;37m"}},
+      {"past the end after a character of two cells", {"\x1b[3;79H" + sjis("あ")}},
+      {"controls, DEL, a lone lead byte and an ESC cut short",
+       {"\x1b[2;2Ha\t\x7f\x0c", "\x81", "b\x1b", "\x01" + sjis("※")}},
+  };
+  Stream tour{"the tour, cut every 1499 bytes", {}};
+  for (std::size_t at = 0; at < run.out.size(); at += 1499)
+    tour.writes.push_back(run.out.substr(at, 1499));
+  cases.push_back(tour);
+  const std::string shell = "\x1b[0;31m\r\n[1]+  Stopped\r\n$ fg\r\nbpconsult\r\n\x1b[2J\x1b[3;7Hx";
+  for (const Stream& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamConverter converter(TerminalCharset::kShiftJis);
+    ConsoleModel shown;
+    std::string written;
+    std::string all;
+    for (std::size_t n = 0; n < c.writes.size(); ++n) {
+      std::string terminal;
+      converter.convert(c.writes[n], terminal);
+      written += c.writes[n];
+      all += terminal;
+      ASSERT_EQ(written.substr(0, all.size()), all) << "write " << n;
+      shown.feed(terminal);
+      ConsoleModel redrawn = shown;
+      redrawn.feed(shell + converter.screen());
+      ASSERT_TRUE(testing::same_console(shown, redrawn)) << "after write " << n;
+      ConsoleModel shown_then = shown;
+      shown_then.feed("X");
+      redrawn.feed("X");
+      ASSERT_TRUE(testing::same_console(shown_then, redrawn)) << "after write " << n << " and X";
+    }
+    EXPECT_EQ(written, all);
+  }
+}
+
+// At the end the cursor goes to the start of the line below the lowest row drawn, or below the
+// cursor's row where that is lower; a blank in an attribute of its own counts as drawn, an
+// erased row does not.
+TEST(StreamConverterTest, LeavesTheScreenBelowItsLowestRow) {
+  const struct {
+    const char* name;
+    std::string stream;
+    std::string left;  // the bytes of leave_screen
+  } cases[] = {
+      {"nothing drawn", "", "\x1b[1;1H\r\n"},
+      {"the cursor above the lowest row", "\x1b[17;1Hab\x1b[3;5H", "\x1b[17;1H\r\n"},
+      {"the cursor below the lowest row", "\x1b[3;1Hab\x1b[20;5H", "\x1b[20;1H\r\n"},
+      {"an underlined blank", "\x1b[4m\x1b[12;80H \x1b[0m\x1b[1;1H", "\x1b[12;1H\r\n"},
+      {"an erased row", "\x1b[4;1Hab\x1b[9;1Hcd\x1b[9;1H\x1b[K\x1b[1;1H", "\x1b[4;1H\r\n"},
+      {"the last row, which scrolls", "\x1b[25;1Hab\x1b[1;1H", "\x1b[25;1H\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (TerminalCharset charset : {TerminalCharset::kUtf8, TerminalCharset::kShiftJis}) {
+      StreamConverter converter(charset);
+      std::string terminal;
+      converter.convert(c.stream, terminal);
+      std::string left;
+      StringSink sink(left);
+      converter.leave_screen(sink);
+      EXPECT_EQ(c.left, left);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bpconsult

@@ -75,10 +75,15 @@ struct Step {
   std::string key = {};    // then this key, by its tmux name, when given
   std::string input = {};  // the same keys as a redirected input gives them to the program
   std::string echo = {};   // what the echo of these keys does on the target console (Shift-JIS)
+  // The program ends at this screen: the terminal then has its cursor at the start of the line
+  // below the lowest row drawn (or below the cursor's row, when that is lower).
+  bool ends = false;
 };
 
 Step press(char key, std::string shows);
 Step press_return(std::string shows);
+// The step, as the one the program ends at.
+Step ending(Step step);
 // An answer typed at a question and ended with Return.
 Step answer(const std::string& utf8, std::string shows);
 
@@ -109,7 +114,7 @@ class TourRun {
 };
 
 // Takes the terminal through whole_tour(), checking every screen, and then the cursor where
-// the exit screen leaves it: the start of row 17.
+// the end of the program leaves it: the start of row 18, below the exit screen's frame.
 void expect_whole_tour(TerminalUnderTest& terminal);
 
 // Whether a terminal the tests drive must be there: set CI (.ci/run does)

@@ -12,6 +12,15 @@
 namespace bpconsult {
 namespace {
 
+// Whether a shell's prompt follows the program on its terminal, so that the end leaves the
+// cursor below the last screen. On the page nothing follows: the last screen stays as it is,
+// cursor and all.
+#ifdef __EMSCRIPTEN__
+constexpr bool kPromptFollows = false;
+#else
+constexpr bool kPromptFollows = true;
+#endif
+
 // The device whose held bytes the restore action hands on.
 std::atomic<TerminalOutput*> device_at_exit{nullptr};
 // The device that a stop and continue hand on and redraw; none once the program's end has
@@ -121,6 +130,7 @@ void TerminalOutput::flush() {
 void TerminalOutput::finish() {
   flush();
   forget(this);
+  if (!kPromptFollows) return;
   std::string bytes;
   StringSink sink(bytes);
   converter_.leave_screen(sink);
@@ -147,6 +157,7 @@ void TerminalOutput::on_continue() noexcept {
 
 void TerminalOutput::on_end() noexcept {
   on_stop();
+  if (!kPromptFollows) return;
   FdSink sink(fd_);
   converter_.leave_screen(sink);
 }

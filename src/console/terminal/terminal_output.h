@@ -49,7 +49,8 @@ class TerminalOutput : public OutputDevice {
   // Registers a restore action (push_restore_action) for the end of the program, however it
   // ends: it hands on what this device holds, then leaves the cursor at the start of the line
   // below the screen (StreamConverter::leave_screen), so that the shell's prompt comes below
-  // the last screen. Registered after the reset of the attributes, it runs before it.
+  // the last screen (not on the page, where no prompt follows). Registered after the reset of
+  // the attributes, it runs before it.
   void hand_on_at_exit();
 
   // Registers a stop action (push_stop_action): a stop hands on what this device holds, as

@@ -157,7 +157,7 @@ std::string width_name(const ::testing::TestParamInfo<bool>& info) {
 
 // Every screen of the program, from the title to the exit screen, through one consultation
 // with an invalid answer and every reading; the run ends with exit code 0, the cursor at the
-// start of row 17 and the terminal's modes as they were.
+// start of row 18 (below the exit screen's frame) and the terminal's modes as they were.
 TEST_P(ProgramTmuxTest, EveryScreenCellForCell) {
   TmuxRun run(GetParam());
   if (std::string why = run.start(); !why.empty()) GTEST_SKIP() << why;
@@ -175,7 +175,7 @@ TEST_P(ProgramTmuxTest, EveryScreenCellForCell) {
       if (name == step.shows) check(run.shown());
     }
   }
-  EXPECT_EQ(run.shown().cursor_row, 17);
+  EXPECT_EQ(run.shown().cursor_row, 18);
   EXPECT_EQ(run.shown().cursor_column, 1);
   const std::optional<TmuxRun::End> end = run.wait_for_end();
   ASSERT_TRUE(end.has_value()) << "the program did not end after the exit screen";

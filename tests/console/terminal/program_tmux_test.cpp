@@ -49,8 +49,9 @@ class TmuxRun {
  public:
   explicit TmuxRun(bool wide_ambiguous) : wide_(wide_ambiguous) {}
 
-  // Why the run cannot take place here, or "".
-  std::string start() {
+  // Why the run cannot take place here, or "". The shell lines of after run once the program
+  // has ended and its exit status is noted.
+  std::string start(const std::string& after = "") {
     // The shell outlives Ctrl+C through a trap of its own; unlike an ignored signal, a trap
     // is not handed on, so the program starts with the default disposition as usual.
     const std::string script = R"(trap : INT
@@ -60,6 +61,7 @@ sh -c 'echo $$ > pid; exec "$0"' ')" +
 code=$?
 stty -g > after
 echo $code > code.part && mv code.part code
+)" + after + R"(
 exec sleep 600
 )";
     std::ofstream(session_.dir() + "/run.sh") << script;
@@ -261,6 +263,51 @@ TEST(ProgramTmuxEnd, EveryWayOutRestoresTheTerminal) {
     EXPECT_EQ(end->code, c.code);
     EXPECT_FALSE(end->modes_before.empty());
     EXPECT_EQ(end->modes_after, end->modes_before) << "stty -g before and after the run";
+  }
+}
+
+// After the exit screen and after Ctrl+C at the menu, the program leaves the cursor at the
+// start of the line below the last screen (checked against the console model by the ending
+// step, the break mark included), and the shell's next line starts there: every other row
+// stays as it was.
+TEST(ProgramTmuxEnd, ShellsNextLineStartsBelowTheLastScreen) {
+  const struct {
+    const char* name;
+    Step end;
+  } cases[] = {
+      {"z", testing::ending(press('z', "exit screen"))},
+      {"Ctrl+C at the menu", testing::ending({"the break mark at the menu", "", "C-c", "", "^C"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxRun run(false);
+    // The shell's line waits for the test to have seen the last screen.
+    const std::string shell_line = "EXIT=0$";
+    if (std::string why =
+            run.start("while [ ! -e go ]; do sleep 0.05; done\nprintf 'EXIT=%s$' $code");
+        !why.empty()) {
+      GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(run.take({"title screen"}));
+    ASSERT_TRUE(run.take(press('w', "main menu")));
+    ASSERT_TRUE(run.take(c.end));
+    const TerminalScreen last = run.shown();
+    std::ofstream(run.session().dir() + "/go").close();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    TerminalScreen after = run.session().capture();
+    while (after.at(last.cursor_row, 1).text != "E" &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+      after = run.session().capture();
+    }
+    TerminalScreen expected = last;
+    for (std::size_t i = 0; i < shell_line.size(); ++i) {
+      expected.at(last.cursor_row, 1 + static_cast<int>(i)) =
+          TerminalCell{std::string(1, shell_line[i]), {}};
+    }
+    expected.cursor_column = 1 + static_cast<int>(shell_line.size());
+    std::string differences;
+    EXPECT_TRUE(testing::same_screen(expected, after, &differences)) << differences;
   }
 }
 

@@ -73,10 +73,6 @@ class WatchedSink final : public ByteSink {
   const std::function<void()>& watch_;
 };
 
-}  // namespace
-
-namespace {
-
 // The handlers have nothing more to do with the device.
 void forget(TerminalOutput* device) noexcept {
   TerminalOutput* self = device;
@@ -128,13 +124,14 @@ void TerminalOutput::flush() {
 }
 
 void TerminalOutput::finish() {
-  flush();
+  // The handlers are done with the device first: a redraw after a continue would take the
+  // cursor back up into the screen.
   forget(this);
-  if (!kPromptFollows) return;
-  std::string bytes;
-  StringSink sink(bytes);
-  converter_.leave_screen(sink);
-  if (const int error = write_all(fd_, bytes); error != 0) fail_with_os_error(error);
+  if (kPromptFollows) {
+    StringSink sink(out_);
+    converter_.leave_screen(sink);  // in the same write as the rest
+  }
+  flush();
 }
 
 void TerminalOutput::on_stop() noexcept {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/screen/output_device.h"
 #include "console/terminal/stream_converter.h"
@@ -42,8 +43,9 @@ class TerminalOutput : public OutputDevice {
   // One write() of what is held (none when nothing is); ends the program
   // (fail_with_os_error) when the terminal refuses the bytes.
   void flush() override;
-  // flush(), then the cursor to the start of the line below the screen
-  // (StreamConverter::leave_screen); the handlers have nothing left to do with the device.
+  // flush() of what is held and of the cursor to the start of the line below the screen
+  // (StreamConverter::leave_screen), in one write; the handlers have nothing left to do with
+  // the device.
   void finish() override;
 
   // Registers a restore action (push_restore_action) for the end of the program, however it

@@ -93,6 +93,21 @@ Job start_job(const PseudoTerminal& pty, int out, bool job_control, const char* 
   ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
+// Ends the job, should it still run when a case is left early (a failed assertion).
+struct JobReaper {
+  explicit JobReaper(const Job& started) : job(started) {}
+  JobReaper(const JobReaper&) = delete;
+  JobReaper& operator=(const JobReaper&) = delete;
+  ~JobReaper() {
+    if (job.shell > 0 && ::waitpid(job.shell, nullptr, WNOHANG) == 0) {
+      ::kill(job.program, SIGKILL);
+      ::kill(job.shell, SIGKILL);
+      ::waitpid(job.shell, nullptr, 0);
+    }
+  }
+  const Job& job;
+};
+
 // The shell's exit code, or nothing (and both killed) when the job does not end in time.
 std::optional<int> wait_for_job(const Job& job) {
   const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -219,6 +234,7 @@ TEST(StopAndContinue, TerminalAsFoundWhileStoppedAndTheScreenAgainAfter) {
     const Job job = start_job(pty, file != nullptr ? ::fileno(file) : pty.slave(), c.job_control,
                               c.shift_jis ? testing::kShiftJisLocale : "C.UTF-8",
                               c.shift_jis ? shift_jis_path : std::string());
+    const JobReaper reaper(job);
     ASSERT_GT(job.program, 0);
 
     std::string shown;

@@ -13,10 +13,9 @@
 // The first byte chooses the locale (bit 0); the second, one bit per call, whether the
 // editor is asked for a key or for a line; the third how the converter's input is cut into
 // writes. The rest is the input.
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,8 +29,8 @@
 #include "console/screen/target_console.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_grammar.h"
+#include "console/terminal/stream_converter.h"
 #include "console/terminal/terminal_input.h"
-#include "console/terminal/terminal_output.h"
 
 namespace {
 
@@ -185,25 +184,17 @@ std::string edit(std::string_view input, KeyDecoder& decoder, std::uint8_t sched
   return echo.bytes();
 }
 
-// The converter over the stream, cut into writes by the schedule; its output lands in a
-// memory file.
+// The converter over the stream, cut into writes by the schedule.
 void convert(std::string_view stream, std::uint8_t schedule) {
-  static const int screen = ::memfd_create("screen", 0);
-  if (screen < 0) std::abort();
-  if (::ftruncate(screen, 0) != 0 || ::lseek(screen, 0, SEEK_SET) != 0) std::abort();
-  {
-    TerminalOutput output(screen, std::chrono::microseconds::zero());
-    for (unsigned piece = 0; !stream.empty(); ++piece) {
-      const std::size_t size = 1 + ((schedule >> (piece % 6)) & 7u) * 3;
-      output.write(stream.substr(0, size));
-      stream.remove_prefix(std::min(size, stream.size()));
-      CHECK(output.row() >= 1 && output.row() <= kConsoleRows);
-      CHECK(output.column() >= 1 && output.column() <= kConsoleColumns + 1);
-    }
+  StreamConverter converter;
+  std::string shown;
+  for (unsigned piece = 0; !stream.empty(); ++piece) {
+    const std::size_t size = 1 + ((schedule >> (piece % 6)) & 7u) * 3;
+    converter.convert(stream.substr(0, size), shown);
+    stream.remove_prefix(std::min(size, stream.size()));
+    CHECK(converter.row() >= 1 && converter.row() <= kConsoleRows);
+    CHECK(converter.column() >= 1 && converter.column() <= kConsoleColumns + 1);
   }
-  const off_t length = ::lseek(screen, 0, SEEK_CUR);
-  std::string shown(static_cast<std::size_t>(length), '\0');
-  if (::pread(screen, shown.data(), shown.size(), 0) != length) std::abort();
   CHECK(is_utf8(shown));
   for (char c : shown) {
     const auto byte = static_cast<unsigned char>(c);

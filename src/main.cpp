@@ -58,8 +58,9 @@ int run(const bpconsult::RunOptions& options) {
   AnswerReader reader(*input, screen);
   Console console{screen, reader};
   const int exit_code = start_up(console, options);
-  // The last screen goes out before the run ends, and a terminal that refuses it ends the
-  // run with that error instead. (At the end of the input the reader does the same.)
+  // The last screen goes out before the run ends (on a terminal with the cursor below it), and
+  // a terminal that refuses it ends the run with that error instead. (At the end of the input
+  // the reader does the same.)
   output->finish();
   return exit_code;
 }

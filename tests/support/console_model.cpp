@@ -328,4 +328,38 @@ std::string ConsoleModel::render_utf8() const {
   return ::testing::AssertionFailure() << differences << "screen:\n" << screen;
 }
 
+namespace {
+
+// What an attribute comes to: a 0 resets what stands before it, so [0, 36] shows as [36].
+std::vector<int> in_effect(const std::vector<int>& attribute) {
+  const auto last_reset = std::find(attribute.rbegin(), attribute.rend(), 0);
+  return {last_reset.base(), attribute.end()};
+}
+
+bool same_cell(const ConsoleModel::Cell& expected, const ConsoleModel::Cell& shown) {
+  return expected.bytes == shown.bytes && expected.continuation == shown.continuation &&
+         in_effect(expected.attribute) == in_effect(shown.attribute);
+}
+
+}  // namespace
+
+::testing::AssertionResult same_console(const ConsoleModel& expected, const ConsoleModel& shown) {
+  for (int row = 1; row <= ConsoleModel::kRows; ++row) {
+    for (int column = 1; column <= ConsoleModel::kColumns; ++column) {
+      if (same_cell(expected.cell(row, column), shown.cell(row, column))) continue;
+      return ::testing::AssertionFailure()
+             << "row " << row << " column " << column << " differs; expected\n"
+             << expected.render_utf8() << "shown\n"
+             << shown.render_utf8();
+    }
+  }
+  if (expected.row() != shown.row() || expected.column() != shown.column() ||
+      in_effect(expected.attribute()) != in_effect(shown.attribute())) {
+    return ::testing::AssertionFailure()
+           << "the cursor or the attributes in force differ: " << expected.row() << ","
+           << expected.column() << " and " << shown.row() << "," << shown.column();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace bpconsult::testing

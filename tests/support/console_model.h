@@ -131,4 +131,9 @@ struct ExpectedRow {
 ::testing::AssertionResult screen_is(const ConsoleModel& model,
                                      const std::vector<ExpectedRow>& rows);
 
+// Passes when both show the same cells (characters and attributes), the cursor in the same
+// place and the same attribute in force; an attribute counts as what it shows ([0, 36] as
+// [36]). On failure it names the first difference and shows both screens.
+::testing::AssertionResult same_console(const ConsoleModel& expected, const ConsoleModel& shown);
+
 }  // namespace bpconsult::testing

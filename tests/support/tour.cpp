@@ -52,6 +52,11 @@ Step answer(const std::string& utf8, std::string shows) {
   return {std::move(shows), utf8, "Enter", sjis(utf8) + "\n", sjis(utf8) + "\r"};
 }
 
+Step ending(Step step) {
+  step.ends = true;
+  return step;
+}
+
 std::vector<Step> whole_tour() {
   return {
       {"title screen with its cascades"},
@@ -77,7 +82,7 @@ std::vector<Step> whole_tour() {
       press('e', "impressions"),
       press_return("return prompt after the impressions"),
       press('w', "main menu after the impressions"),
-      press('z', "exit screen"),
+      ending(press('z', "exit screen")),
   };
 }
 
@@ -129,8 +134,18 @@ std::vector<Step> explained_tour() {
   }
   ConsoleModel model;
   model.feed(stream_);
-  const TerminalScreen expected =
+  TerminalScreen expected =
       expected_screen(model, [this](char32_t c) { return terminal_.width(c); });
+  if (step.ends) {
+    int lowest = model.row();
+    for (int row = model.row() + 1; row <= ConsoleModel::kRows; ++row) {
+      for (int column = 1; column <= ConsoleModel::kColumns; ++column) {
+        if (model.cell(row, column) != ConsoleModel::Cell{}) lowest = row;
+      }
+    }
+    expected.cursor_row = lowest + 1;
+    expected.cursor_column = 1;
+  }
   std::string differences;
   if (settle_on(expected, &differences)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "[" << terminal_.name() << "] the screen '" << step.shows
@@ -170,7 +185,7 @@ void expect_tour(TerminalUnderTest& terminal, const std::vector<Step>& steps,
     SCOPED_TRACE(step.shows);
     ASSERT_TRUE(run.take(step));
   }
-  EXPECT_EQ(run.shown().cursor_row, 17);
+  EXPECT_EQ(run.shown().cursor_row, 18);
   EXPECT_EQ(run.shown().cursor_column, 1);
 }
 

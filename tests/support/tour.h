@@ -75,10 +75,15 @@ struct Step {
   std::string key = {};    // then this key, by its tmux name, when given
   std::string input = {};  // the same keys as a redirected input gives them to the program
   std::string echo = {};   // what the echo of these keys does on the target console (Shift-JIS)
+  // The program ends at this screen: the terminal then has its cursor at the start of the line
+  // below the lowest row drawn (or below the cursor's row, when that is lower).
+  bool ends = false;
 };
 
 Step press(char key, std::string shows);
 Step press_return(std::string shows);
+// The step, as the one the program ends at.
+Step ending(Step step);
 // An answer typed at a question and ended with Return.
 Step answer(const std::string& utf8, std::string shows);
 
@@ -122,7 +127,7 @@ class TourRun {
 
 // Takes the terminal through the steps of a tour that ends at the exit screen, the program
 // run with the arguments, checking every screen, and then the cursor where the exit screen
-// leaves it: the start of row 17.
+// leaves it: the start of row 18, below the exit screen's frame.
 void expect_tour(TerminalUnderTest& terminal, const std::vector<Step>& steps,
                  const std::vector<std::string>& arguments = {});
 // The same for whole_tour().

@@ -5,15 +5,15 @@
 namespace bpconsult {
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): row, column as everywhere here
-void CellGrid::put(int row, int column, int width, std::string_view utf8, Attribute attribute,
+void CellGrid::put(int row, int column, int width, std::string_view text, Attribute attribute,
                    bool ambiguous) {
   Cell& first = cells_[index(row, column)];
   first = Cell{};
   first.part = width == 2 ? Part::kLeft : Part::kSingle;
   first.ambiguous = width == 2 && ambiguous;
   first.attribute = attribute;
-  first.size = static_cast<std::uint8_t>(std::min(utf8.size(), first.text.size()));
-  std::copy_n(utf8.begin(), first.size, first.text.begin());
+  first.size = static_cast<std::uint8_t>(std::min(text.size(), first.bytes.size()));
+  std::copy_n(text.begin(), first.size, first.bytes.begin());
   if (width == 2) {
     Cell& second = cells_[index(row, column + 1)];
     second = Cell{};
@@ -43,6 +43,15 @@ CellGrid::Span CellGrid::whole_characters(int row, Span columns) const {
   if (part(row, columns.first) == Part::kRight) --whole.first;
   if (part(row, columns.last) == Part::kLeft) ++whole.last;
   return whole;
+}
+
+int CellGrid::last_drawn_row() const {
+  for (int row = kConsoleRows; row >= 1; --row) {
+    for (int column = 1; column <= kConsoleColumns; ++column) {
+      if (at(row, column) != Cell{}) return row;
+    }
+  }
+  return 0;
 }
 
 }  // namespace bpconsult

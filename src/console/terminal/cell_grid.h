@@ -1,9 +1,9 @@
 // The cells of the 80x25 console as the terminal output layer has drawn them: for each cell
-// its text in UTF-8, the attributes it was drawn in, and whether it holds a character of one
-// cell or the left or the right half of a character of two cells (a double-byte character).
-// The layer keeps it beside its cursor so that it knows when a write is about to cut a
-// two-cell character in half, and so that it can draw the screen again as it stands (after
-// the program was stopped and continued, when the shell has used the terminal).
+// its text as the terminal got it (UTF-8, or Shift-JIS), the attributes it was drawn in, and
+// whether it holds a character of one cell or the left or the right half of a character of two
+// cells (a double-byte character). The layer keeps it beside its cursor so that it knows when a
+// write is about to cut a two-cell character in half, and so that it can draw the screen again as
+// it stands (after the program was stopped and continued, when the shell has used the terminal).
 #pragma once
 
 #include <array>
@@ -28,9 +28,9 @@ class CellGrid {
     bool ambiguous = false;
     std::uint8_t size = 1;  // bytes of text; 0 in a right half
     Attribute attribute = 0;
-    std::array<char, 4> text{' '};  // one character in UTF-8
+    std::array<char, 4> bytes{' '};  // one character as the terminal got it
 
-    std::string_view utf8() const { return {text.data(), size}; }
+    std::string_view text() const { return {bytes.data(), size}; }
     friend bool operator==(const Cell&, const Cell&) = default;
   };
 
@@ -46,9 +46,10 @@ class CellGrid {
   Part part(int row, int column) const { return at(row, column).part; }
 
   // A character of width 1, or of width 2 in columns column and column + 1 (column < 80),
-  // with its text in UTF-8 (one character; longer text is cut to its first four bytes).
+  // with its text as the terminal gets it (one character; longer text is cut to its first
+  // four bytes).
   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): row, column as everywhere here
-  void put(int row, int column, int width, std::string_view utf8, Attribute attribute,
+  void put(int row, int column, int width, std::string_view text, Attribute attribute,
            bool ambiguous = false);
   // The columns become blanks of one cell in plain attributes, as an erase leaves them.
   void erase(int row, Span columns);
@@ -60,6 +61,9 @@ class CellGrid {
   // half, to the right half when the last one is a left half. Where it differs from columns,
   // writing or erasing just those would leave a half behind.
   Span whole_characters(int row, Span columns) const;
+
+  // The lowest row with a cell other than a plain blank; 0 when there is none.
+  int last_drawn_row() const;
 
  private:
   static std::size_t index(int row, int column) {

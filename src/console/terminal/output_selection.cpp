@@ -18,15 +18,19 @@ OutputKind choose_output_kind(bool is_terminal, std::string_view charset) {
 std::unique_ptr<OutputDevice> make_output_device(int fd) {
   const bool terminal = ::isatty(fd) == 1;
   if (terminal) hand_back_plain_attributes(fd);
+  TerminalCharset charset = TerminalCharset::kUtf8;
   switch (choose_output_kind(terminal, terminal ? locale_charset() : std::string())) {
     case OutputKind::kRaw:
       return std::make_unique<FdOutput>(fd, std::chrono::microseconds::zero());
     case OutputKind::kPacedRaw:
-      return std::make_unique<FdOutput>(fd, kPauseStepOnTerminal);
+      charset = TerminalCharset::kShiftJis;
+      break;
     case OutputKind::kConverted:
       break;
   }
-  auto device = std::make_unique<TerminalOutput>(fd, kPauseStepOnTerminal);
+  // On a terminal the cells are kept, so that the screen can be drawn again after a stop and
+  // the end of the program can leave the cursor below it.
+  auto device = std::make_unique<TerminalOutput>(fd, kPauseStepOnTerminal, charset);
   device->hand_on_at_exit();
   device->keep_for_stops();
   return device;

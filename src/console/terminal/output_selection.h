@@ -11,8 +11,8 @@ namespace bpconsult {
 
 enum class OutputKind {
   kRaw,        // not a terminal: the Shift-JIS stream byte for byte, no pacing
-  kPacedRaw,   // a Shift-JIS terminal: the stream byte for byte, paced
-  kConverted,  // any other terminal: TerminalOutput, paced
+  kPacedRaw,   // a Shift-JIS terminal: TerminalOutput, the stream byte for byte, paced
+  kConverted,  // any other terminal: TerminalOutput, the stream converted, paced
 };
 
 // The kind for the charset of the locale (locale_charset, console/locale/user_locale.h).

@@ -73,10 +73,10 @@ class CountingClock : public PauseClock {
   std::string sleeps;
 };
 
-// What the device that make_output_device gives fd does in the locale: its kind, then the
-// sleeps of pause(800), pause(0) and pause(1), as "converted: 8000us 10us". Before it reports,
-// it writes `bytes` to fd. It runs in a child process, since a device for a terminal
-// registers the colour reset for the end of its process.
+// What the device that make_output_device gives fd does in the locale: its kind (a
+// TerminalOutput or not), then the sleeps of pause(800), pause(0) and pause(1), as
+// "terminal: 8000us 10us". Before it reports, it writes `bytes` to fd. It runs in a child process,
+// since a device for a terminal registers the colour reset for the end of its process.
 std::string device_run(int fd, const std::string& locale, const std::string& locale_path,
                        const std::string& bytes) {
   int report[2];
@@ -96,7 +96,7 @@ std::string device_run(int fd, const std::string& locale, const std::string& loc
     for (int steps : {800, 0, 1}) device->pause(steps);
     device->write(bytes);
     device->flush();  // as the program does before it waits or ends
-    const std::string kind = dynamic_cast<TerminalOutput*>(device.get()) ? "converted" : "raw";
+    const std::string kind = dynamic_cast<TerminalOutput*>(device.get()) ? "terminal" : "raw";
     (void)write_all(report[1], kind + ": " + clock.sleeps);
     ::_exit(0);
   }
@@ -129,8 +129,8 @@ TEST(OutputSelection, PacedOnATerminalOnly) {
   };
   const Case cases[] = {
       {"pipe", false, "C.UTF-8", "raw:", bytes},
-      {"UTF-8 terminal", true, "C.UTF-8", "converted: 8000us 10us", "血圧\x1b[0m"},
-      {"Shift-JIS terminal", true, testing::kShiftJisLocale, "raw: 8000us 10us", bytes},
+      {"UTF-8 terminal", true, "C.UTF-8", "terminal: 8000us 10us", "血圧\x1b[0m"},
+      {"Shift-JIS terminal", true, testing::kShiftJisLocale, "terminal: 8000us 10us", bytes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

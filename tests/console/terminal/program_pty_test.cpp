@@ -17,6 +17,8 @@
 
 #include "console/reader/char_class.h"
 #include "console/screen/target_console.h"
+#include "console/terminal/stream_converter.h"
+#include "support/console_model.h"
 #include "support/echo_readback.h"
 #include "support/process.h"
 #include "support/pseudo_terminal.h"
@@ -72,8 +74,8 @@ std::string redirected_output(const std::string& keys) {
 }
 
 // In a Shift-JIS locale the terminal gets the program's own stream byte for byte: the same
-// bytes as a redirected run for the same keys, with the echo of each key where it was read,
-// and the colour reset at the end.
+// bytes as a redirected run for the same keys, with the echo of each key where it was read;
+// at the end the cursor goes below the exit screen's frame (row 17), and the colours are reset.
 TEST(ProgramOnAPty, ShiftJisTerminalGetsTheStreamAsItIs) {
   std::string why;
   const std::string locpath = testing::shift_jis_locale_path(&why);
@@ -98,7 +100,7 @@ TEST(ProgramOnAPty, ShiftJisTerminalGetsTheStreamAsItIs) {
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
   const std::string expected = at_prompt + "w" + at_menu.substr(at_prompt.size()) + "z" +
-                               at_end.substr(at_menu.size()) + "\x1b[0m";
+                               at_end.substr(at_menu.size()) + "\x1b[17;1H\r\n\x1b[0m";
   EXPECT_EQ(shown, expected);
 }
 
@@ -393,6 +395,90 @@ TEST(ProgramEcho, LeadBytesTyped) {
     }
     ::kill(child, SIGTERM);
     ASSERT_TRUE(wait_for_end(child).has_value());
+  }
+}
+
+// At the end of a run on a terminal, after the exit screen and after Ctrl+C at the menu, in
+// both locales, the line the shell writes next starts at column 1 below the last screen, and
+// the last screen stands above it as the target console shows it (with the break mark after
+// Ctrl+C).
+TEST(ProgramOnAPty, ShellsNextLineStartsBelowTheLastScreen) {
+  std::string why;
+  const std::string locpath = testing::shift_jis_locale_path(&why);
+  const std::string at_prompt = redirected_output("");
+  const std::string at_menu = redirected_output("w");
+  const std::string at_end = redirected_output("wz");
+  ASSERT_EQ(at_menu.compare(0, at_prompt.size(), at_prompt), 0);
+  ASSERT_EQ(at_end.compare(0, at_menu.size(), at_menu), 0);
+  // The program's stream for the keys, with the echo of each key where it was read.
+  const std::string menu = at_prompt + "w" + at_menu.substr(at_prompt.size());
+  const struct {
+    const char* name;
+    bool shift_jis;
+    std::string key;
+    std::string last_screen;  // the stream that draws it
+  } cases[] = {
+      {"z, UTF-8", false, "z", menu + "z" + at_end.substr(at_menu.size())},
+      {"Ctrl+C at the menu, UTF-8", false, "\x03", menu + "^C"},
+      {"z, Shift-JIS", true, "z", menu + "z" + at_end.substr(at_menu.size())},
+      {"Ctrl+C at the menu, Shift-JIS", true, "\x03", menu + "^C"},
+  };
+  const std::string shell_line = "EXIT=0$ ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.shift_jis && locpath.empty()) GTEST_SKIP() << why;
+    const TerminalCharset charset =
+        c.shift_jis ? TerminalCharset::kShiftJis : TerminalCharset::kUtf8;
+    // What the terminal gets for a stream, and what it shows for what it got.
+    const auto terminal_bytes = [charset](const std::string& stream) {
+      StreamConverter converter(charset);
+      std::string bytes;
+      converter.convert(stream, bytes);
+      return bytes;
+    };
+    const auto screen_of = [&c](const std::string& bytes) {
+      testing::ConsoleModel model;
+      model.feed(c.shift_jis ? bytes : testing::sjis(bytes));
+      return model;
+    };
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.open(&why)) << why;
+    const pid_t child = start_program(pty, c.shift_jis ? testing::kShiftJisLocale : "C.UTF-8",
+                                      c.shift_jis ? locpath : std::string());
+    ASSERT_GT(child, 0);
+    std::string shown = pty.read_until(terminal_bytes(at_prompt));
+    ASSERT_NO_FATAL_FAILURE(pty.type("w"));
+    shown += pty.read_until(terminal_bytes(at_menu).substr(terminal_bytes(at_prompt).size()));
+    ASSERT_NO_FATAL_FAILURE(pty.type(c.key));
+    const std::optional<int> status = wait_for_end(child);
+    shown += pty.read_output();
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+
+    const testing::ConsoleModel last = screen_of(terminal_bytes(c.last_screen));
+    const testing::ConsoleModel after = screen_of(shown + shell_line);
+    int lowest = last.row();
+    for (int row = lowest + 1; row <= testing::ConsoleModel::kRows; ++row) {
+      for (int column = 1; column <= testing::ConsoleModel::kColumns; ++column) {
+        if (last.cell(row, column) != testing::ConsoleModel::Cell{}) lowest = row;
+      }
+    }
+    // Below the last row the screen scrolls up by one.
+    const int scrolled = lowest == testing::ConsoleModel::kRows ? 1 : 0;
+    for (int row = 1 + scrolled; row <= lowest; ++row) {
+      for (int column = 1; column <= testing::ConsoleModel::kColumns; ++column) {
+        ASSERT_TRUE(last.cell(row, column) == after.cell(row - scrolled, column))
+            << "row " << row << " column " << column << " of the last screen; it was\n"
+            << last.render_utf8() << "and is\n"
+            << after.render_utf8();
+      }
+    }
+    const int below = lowest + 1 - scrolled;
+    EXPECT_EQ(after.text_at(below, 1, testing::ConsoleModel::kColumns),
+              shell_line + std::string(testing::ConsoleModel::kColumns - shell_line.size(), ' '))
+        << after.render_utf8();
+    EXPECT_EQ(after.row(), below);
+    EXPECT_EQ(after.column(), 1 + static_cast<int>(shell_line.size()));
   }
 }
 

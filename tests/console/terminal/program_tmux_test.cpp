@@ -51,8 +51,9 @@ class TmuxRun {
   explicit TmuxRun(bool wide_ambiguous, std::vector<std::string> arguments = {})
       : wide_(wide_ambiguous), arguments_(std::move(arguments)), tour_{terminal_, arguments_} {}
 
-  // Why the run cannot take place here, or "".
-  std::string start() {
+  // Why the run cannot take place here, or "". The shell lines of after run once the program
+  // has ended and its exit status is noted.
+  std::string start(const std::string& after = "") {
     std::string words;
     for (const std::string& argument : arguments_) words += " " + argument;
     // The shell outlives Ctrl+C through a trap of its own; unlike an ignored signal, a trap
@@ -64,6 +65,7 @@ sh -c 'echo $$ > pid; exec "$0")" +
 code=$?
 stty -g > after
 echo $code > code.part && mv code.part code
+)" + after + R"(
 exec sleep 600
 )";
     std::ofstream(session_.dir() + "/run.sh") << script;
@@ -162,7 +164,7 @@ std::string width_name(const ::testing::TestParamInfo<bool>& info) {
 
 // Every screen of the program, from the title to the exit screen, through one consultation
 // with an invalid answer and every reading; the run ends with exit code 0, the cursor at the
-// start of row 17 and the terminal's modes as they were.
+// start of row 18 (below the exit screen's frame) and the terminal's modes as they were.
 TEST_P(ProgramTmuxTest, EveryScreenCellForCell) {
   TmuxRun run(GetParam());
   if (std::string why = run.start(); !why.empty()) GTEST_SKIP() << why;
@@ -180,7 +182,7 @@ TEST_P(ProgramTmuxTest, EveryScreenCellForCell) {
       if (name == step.shows) check(run.shown());
     }
   }
-  EXPECT_EQ(run.shown().cursor_row, 17);
+  EXPECT_EQ(run.shown().cursor_row, 18);
   EXPECT_EQ(run.shown().cursor_column, 1);
   const std::optional<TmuxRun::End> end = run.wait_for_end();
   ASSERT_TRUE(end.has_value()) << "the program did not end after the exit screen";
@@ -308,6 +310,51 @@ TEST(ProgramTmuxEnd, EveryWayOutRestoresTheTerminal) {
           << "the end came after the guide was typed:\n"
           << shown;
     }
+  }
+}
+
+// After the exit screen and after Ctrl+C at the menu, the program leaves the cursor at the
+// start of the line below the last screen (checked against the console model by the ending
+// step, the break mark included), and the shell's next line starts there: every other row
+// stays as it was.
+TEST(ProgramTmuxEnd, ShellsNextLineStartsBelowTheLastScreen) {
+  const struct {
+    const char* name;
+    Step end;
+  } cases[] = {
+      {"z", testing::ending(press('z', "exit screen"))},
+      {"Ctrl+C at the menu", testing::ending({"the break mark at the menu", "", "C-c", "", "^C"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxRun run(false);
+    // The shell's line waits for the test to have seen the last screen.
+    const std::string shell_line = "EXIT=0$";
+    if (std::string why =
+            run.start("while [ ! -e go ]; do sleep 0.05; done\nprintf 'EXIT=%s$' $code");
+        !why.empty()) {
+      GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(run.take({"title screen"}));
+    ASSERT_TRUE(run.take(press('w', "main menu")));
+    ASSERT_TRUE(run.take(c.end));
+    const TerminalScreen last = run.shown();
+    std::ofstream(run.session().dir() + "/go").close();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    TerminalScreen after = run.session().capture();
+    while (after.at(last.cursor_row, 1).text != "E" &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+      after = run.session().capture();
+    }
+    TerminalScreen expected = last;
+    for (std::size_t i = 0; i < shell_line.size(); ++i) {
+      expected.at(last.cursor_row, 1 + static_cast<int>(i)) =
+          TerminalCell{std::string(1, shell_line[i]), {}};
+    }
+    expected.cursor_column = 1 + static_cast<int>(shell_line.size());
+    std::string differences;
+    EXPECT_TRUE(testing::same_screen(expected, after, &differences)) << differences;
   }
 }
 

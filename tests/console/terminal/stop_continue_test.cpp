@@ -26,6 +26,7 @@
 #include "support/console_model.h"
 #include "support/process.h"
 #include "support/pseudo_terminal.h"
+#include "support/shift_jis_locale.h"
 
 namespace bpconsult {
 namespace {
@@ -46,7 +47,8 @@ struct Job {
 // With job_control the shell puts the program in a process group of its own in the foreground,
 // as a shell does with a job; without it the session leader is the program itself, whose
 // group no shell can continue (an orphaned group), so that the kernel discards its stops.
-Job start_job(const PseudoTerminal& pty, int out, bool job_control) {
+Job start_job(const PseudoTerminal& pty, int out, bool job_control, const char* locale,
+              const std::string& locale_path) {
   winsize size{25, 80, 0, 0};
   ::ioctl(pty.slave(), TIOCSWINSZ, &size);
   int report[2];
@@ -79,7 +81,8 @@ Job start_job(const PseudoTerminal& pty, int out, bool job_control) {
     ::dup2(out, STDOUT_FILENO);
     ::dup2(pty.slave(), STDERR_FILENO);
     ::close_range(3, ~0U, 0);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("LC_ALL", locale, 1);
+    if (!locale_path.empty()) ::setenv("LOCPATH", locale_path.c_str(), 1);
     ::execl(testing::program_path().c_str(), "bpconsult", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -89,6 +92,21 @@ Job start_job(const PseudoTerminal& pty, int out, bool job_control) {
   }
   ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
+
+// Ends the job, should it still run when a case is left early (a failed assertion).
+struct JobReaper {
+  explicit JobReaper(const Job& started) : job(started) {}
+  JobReaper(const JobReaper&) = delete;
+  JobReaper& operator=(const JobReaper&) = delete;
+  ~JobReaper() {
+    if (job.shell > 0 && ::waitpid(job.shell, nullptr, WNOHANG) == 0) {
+      ::kill(job.program, SIGKILL);
+      ::kill(job.shell, SIGKILL);
+      ::waitpid(job.shell, nullptr, 0);
+    }
+  }
+  const Job& job;
+};
 
 // The shell's exit code, or nothing (and both killed) when the job does not end in time.
 std::optional<int> wait_for_job(const Job& job) {
@@ -140,30 +158,11 @@ std::string to_cp932(const std::string& utf8) {
   return result;
 }
 
-// What the terminal shows after the bytes it got.
-ConsoleModel screen_of(const std::string& utf8) {
+// What the terminal shows after the bytes it got (UTF-8, or Shift-JIS as they are).
+ConsoleModel screen_of(const std::string& shown, bool shift_jis) {
   ConsoleModel model;
-  model.feed(to_cp932(utf8));
+  model.feed(shift_jis ? shown : to_cp932(shown));
   return model;
-}
-
-::testing::AssertionResult same_screen(const ConsoleModel& expected, const ConsoleModel& shown) {
-  for (int row = 1; row <= ConsoleModel::kRows; ++row) {
-    for (int column = 1; column <= ConsoleModel::kColumns; ++column) {
-      if (expected.cell(row, column) == shown.cell(row, column)) continue;
-      return ::testing::AssertionFailure()
-             << "row " << row << " column " << column << " differs; expected\n"
-             << expected.render_utf8() << "shown\n"
-             << shown.render_utf8();
-    }
-  }
-  if (expected.row() != shown.row() || expected.column() != shown.column() ||
-      expected.attribute() != shown.attribute()) {
-    return ::testing::AssertionFailure()
-           << "the cursor or the attributes in force differ: " << expected.row() << ","
-           << expected.column() << " and " << shown.row() << "," << shown.column();
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // The converted stream of the program's Shift-JIS stream, as the terminal gets it.
@@ -190,40 +189,52 @@ std::string redirected_output(const std::string& keys) {
 // before the program started, and whatever the shell wrote there; once continued it is in raw
 // mode again (a key is taken without Return) and shows the screen it showed before the stop.
 // With standard output a file the terminal only gets its modes back, and the file nothing
-// but the program's stream. A stop that the kernel discards leaves the program as it was.
+// but the program's stream. A stop that the kernel discards leaves the program as it was. In a
+// Shift-JIS locale, where the terminal gets the program's stream as it is, the screen comes
+// back all the same.
 TEST(StopAndContinue, TerminalAsFoundWhileStoppedAndTheScreenAgainAfter) {
   struct Case {
     const char* name;
     int stop_signal;
     bool output_to_file;
     bool job_control;
+    bool shift_jis = false;
   };
   const Case cases[] = {
       {"SIGTSTP", SIGTSTP, false, true},
       {"SIGSTOP (the shell puts its own modes back)", SIGSTOP, false, true},
       {"SIGTSTP, standard output a file", SIGTSTP, true, true},
       {"SIGTSTP in an orphaned group, not stopped", SIGTSTP, false, false},
+      {"SIGTSTP in a Shift-JIS locale", SIGTSTP, false, true, true},
+      {"SIGSTOP in a Shift-JIS locale", SIGSTOP, false, true, true},
   };
+  std::string why;
+  const std::string shift_jis_path = testing::shift_jis_locale_path(&why);
   const std::string at_prompt = redirected_output("");
   const std::string at_menu = redirected_output("w");
   ASSERT_FALSE(at_prompt.empty());
   ASSERT_EQ(at_menu.compare(0, at_prompt.size(), at_prompt), 0);
-  const std::string shown_at_prompt = converted(at_prompt);
-  const std::string menu_end = converted(at_menu).substr(shown_at_prompt.size());
-  ASSERT_GT(menu_end.size(), 40u);
   // What a shell writes on the job's stop and at "fg", over the program's screen.
   const std::string shell_lines =
       "\r\n[1]+  Stopped                 bpconsult\r\n$ fg\r\nbpconsult\r\n";
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.shift_jis && shift_jis_path.empty()) GTEST_SKIP() << why;
+    // What the terminal gets up to the prompt, and at the end of the menu after it.
+    const std::string shown_at_prompt = c.shift_jis ? at_prompt : converted(at_prompt);
+    const std::string menu_end =
+        (c.shift_jis ? at_menu : converted(at_menu)).substr(shown_at_prompt.size());
+    ASSERT_GT(menu_end.size(), 40u);
     PseudoTerminal pty;
-    std::string why;
     if (!pty.open(&why)) GTEST_SKIP() << why;
     std::FILE* file = c.output_to_file ? std::tmpfile() : nullptr;
     termios before{};
     ASSERT_EQ(::tcgetattr(pty.slave(), &before), 0);
-    const Job job = start_job(pty, file != nullptr ? ::fileno(file) : pty.slave(), c.job_control);
+    const Job job = start_job(pty, file != nullptr ? ::fileno(file) : pty.slave(), c.job_control,
+                              c.shift_jis ? testing::kShiftJisLocale : "C.UTF-8",
+                              c.shift_jis ? shift_jis_path : std::string());
+    const JobReaper reaper(job);
     ASSERT_GT(job.program, 0);
 
     std::string shown;
@@ -238,7 +249,7 @@ TEST(StopAndContinue, TerminalAsFoundWhileStoppedAndTheScreenAgainAfter) {
       shown = pty.read_until(shown_at_prompt);
       ASSERT_EQ(shown, shown_at_prompt);
     }
-    const ConsoleModel before_stop = screen_of(shown);
+    const ConsoleModel before_stop = screen_of(shown, c.shift_jis);
 
     ::kill(job.program, c.stop_signal);
     if (c.job_control) {
@@ -258,7 +269,18 @@ TEST(StopAndContinue, TerminalAsFoundWhileStoppedAndTheScreenAgainAfter) {
       ::kill(job.program, SIGCONT);
       ASSERT_TRUE(wait_for_state(job.program, false)) << "the program did not go on";
     }
-    shown += pty.read_output(300ms);
+    if (c.output_to_file) {
+      shown += pty.read_output(300ms);
+    } else {
+      // The shell's lines come first; the continue puts raw mode back, then draws the screen
+      // again: wait for that screen.
+      if (c.job_control) shown += pty.read_until(shell_lines);
+      const auto deadline = std::chrono::steady_clock::now() + 10s;
+      while (!testing::same_console(before_stop, screen_of(shown, c.shift_jis)) &&
+             std::chrono::steady_clock::now() < deadline) {
+        shown += pty.read_output(20ms);
+      }
+    }
     termios continued{};
     ASSERT_EQ(::tcgetattr(pty.slave(), &continued), 0);
     {
@@ -269,7 +291,7 @@ TEST(StopAndContinue, TerminalAsFoundWhileStoppedAndTheScreenAgainAfter) {
       EXPECT_EQ(shown.find('\x1b'), std::string::npos)
           << "the terminal got a sequence: " << ::testing::PrintToString(shown);
     } else {
-      EXPECT_TRUE(same_screen(before_stop, screen_of(shown)));
+      EXPECT_TRUE(testing::same_console(before_stop, screen_of(shown, c.shift_jis)));
     }
 
     ASSERT_NO_FATAL_FAILURE(pty.type("w"));

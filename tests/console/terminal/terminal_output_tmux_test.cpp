@@ -29,7 +29,8 @@ class TerminalOutputTmuxTest : public ::testing::Test {
 
   // The 25 rows tmux shows after the stream that the program's Screen calls send through
   // TerminalOutput is written (trailing blanks dropped), with the ambiguous characters drawn
-  // wide when asked. Empty when tmux could not run.
+  // wide when asked, and a mark "#" on row 25 that tmux draws after it. Empty when tmux could
+  // not run.
   template <typename Draw>
   std::vector<std::string> show(Draw draw, bool wide_ambiguous) {
     TmuxSession session;
@@ -43,18 +44,25 @@ class TerminalOutputTmuxTest : public ::testing::Test {
       draw(screen);
     }
     ::close(fd);
-    const std::string done = session.dir() + "/done";
-    if (!session.start("sh -c 'cat stream; touch done; sleep 60'", wide_ambiguous).empty()) {
+    // After the stream a mark on the last row: once tmux shows it, it has drawn the stream.
+    if (!session.start("sh -c 'cat stream; printf \"\\033[25;1H#\"; exec sleep 60'", wide_ambiguous)
+             .empty()) {
       return {};
     }
-    for (int i = 0; i < 100 && ::access(done.c_str(), F_OK) != 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::istringstream captured(session.capture_text());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::vector<std::string> rows;
-    for (std::string line; std::getline(captured, line);) rows.push_back(line);
-    rows.resize(25);
+    for (;;) {
+      rows.clear();
+      std::istringstream captured(session.capture_text());
+      for (std::string line; std::getline(captured, line);) rows.push_back(line);
+      rows.resize(25);
+      if (rows[24] == "#") break;
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "tmux never showed the mark after the stream";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return rows;
   }
 };
@@ -99,6 +107,7 @@ TEST_F(TerminalOutputTmuxTest, QuestionFrameInBothWidths) {
     expected[1] = "\uFF5C" + std::string(76, ' ') + "\uFF5C";
     expected[2] = trimmed_edge;
     expected[4] = mode.symbols;
+    expected[24] = "#";
     EXPECT_EQ(expected, rows);
   }
 }

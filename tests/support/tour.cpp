@@ -107,7 +107,7 @@ std::vector<Step> explained_tour() {
       press('x', "a wrong key at the result screen's prompt, wiped"),
       press_return("explanation: five frames failed, then six; one failed, then thirteen"),
       press('w', "main menu after the second explanation"),
-      press('z', "exit screen"),
+      ending(press('z', "exit screen")),
   };
 }
 

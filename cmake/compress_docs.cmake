@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack on its staging tree before it builds the package: Debian wants man pages and
 # the changelog compressed with gzip -9n (no name, no time stamp, so the package is
 # reproducible).

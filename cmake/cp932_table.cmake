@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The tables of code page 932, generated from glibc's iconv on the build machine, with their
 # converter (console/terminal/cp932_table.h), as the library bpcp932. The page converts with
 # them, its C library's iconv having no "CP932"; the tests compare them with glibc. The native

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Turns one data file into a header that holds its bytes as a constexpr string_view.
 # Invoked as: cmake -DINPUT=<file> -DOUTPUT=<header> -DSYMBOL=<name> -P embed_file.cmake
 file(READ "${INPUT}" hex HEX)

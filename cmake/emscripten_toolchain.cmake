@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The toolchain of the web preset: Emscripten's own CMake toolchain file, by default where
 # Debian's emscripten package puts it. Elsewhere (an emsdk, another distribution) configure
 # once with -DBPCONSULT_EMSCRIPTEN_TOOLCHAIN=<emscripten>/cmake/Modules/Platform/Emscripten.cmake;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation (the program, its man pages, the README with its pictures, the licence) and
 # the Debian package that CPack builds from the same rules: cmake --install BUILD --prefix
 # DIR [--strip], or cpack in BUILD.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by CPack before it builds the package (CPACK_PROJECT_CONFIG_FILE). CPack gives every
 # member of the package the time SOURCE_DATE_EPOCH, so that two builds of one commit make the
 # same .deb byte for byte. Where the caller sets none, it is the time of the source tree's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack on its staging tree before it builds the package, after it has stripped the
 # program of its symbols: removes the compiler's .comment and .note sections as well, which
 # Debian's own tools strip from every binary they package.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The browser build (Emscripten): the same program linked with the page's terminal, and the
 # folder of static files that is the page, in ${PROJECT_BINARY_DIR}/site.
 #

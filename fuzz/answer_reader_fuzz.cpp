@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the answer reader as a redirected standard input would deliver
 // them, and reads answers and keys until the input ends. The first byte decides, one bit per
 // read, whether the next read asks for a key or for an answer, so that keys taken from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The syntax-error echo of any answer: the bytes after the first are read as redirected lines
 // and cut into answers by the tokenizer; each answer's echo line, with the token the first
 // byte picks marked, must hold only characters of the code page (no control byte from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the terminal layer: the key grammar in both locales, the line
 // editor reading them from a pipe as from a terminal in raw mode, and the converter that
 // turns the program's Shift-JIS stream for a UTF-8 terminal. Beyond crashes it checks what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program entry: answers --help, --version, --knowledge or a usage error before anything
 // touches the terminal; otherwise sets up the console services for the standard streams as
 // they are (terminal or redirected) and runs the program from its title screen, with the

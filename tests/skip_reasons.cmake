@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Prints why each test of the last CTest run was skipped, from the JUnit file that run wrote
 # (the test presets write it with outputJUnitFile). CTest itself only counts the skipped tests
 # in its summary and keeps their output to itself, even with --output-on-failure.

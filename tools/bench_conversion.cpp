@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reports the CPU time of the whole scripted tour with its output converted for a UTF-8
 // terminal and with the bytes passed on unchanged, without pacing, written to /dev/null, so
 // that the difference is the conversion alone. Each run is a child process (the program ends

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reports what bpconsult costs a terminal: writes and bytes per screen, and CPU per menu draw.
 
 Runs the program on a pseudo-terminal of 80x25 in a UTF-8 locale (the converted stream) and

@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: MIT
 // Reports what a first visit to the page costs, in Debian's Chromium (headless) with an empty
 // profile each time (no cache, no service worker): the bytes sent over the wire by a static
 // server on 127.0.0.1 that serves the precompressed .br and .gz twins of the files, and by one

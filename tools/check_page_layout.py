@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Check the Shift-JIS (CP932) texts of the readings byte for byte.
 
 Usage: tools/check_page_layout.py [DATA_DIR]      (default: the data/ directory beside tools/)

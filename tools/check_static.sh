@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The static checks, as CI runs them: clang-format over every C++ file (no change may be
-# needed), the layering of src/ (tools/include_graph.py), then clang-tidy with .clang-tidy
+# needed), the layering of src/ (tools/include_graph.py), the licence identifiers and the
+# build's lists of files, then clang-tidy with .clang-tidy
 # over src/ through the compile commands of the static-checks preset. Exits non-zero on any
 # finding of any of them.
 # Usage: tools/check_static.sh
@@ -25,6 +27,31 @@ else
   grep -E '^problem' <<<"$graph" || printf '%s\n' "$graph"
   echo "include graph: the problems above"
   status=1
+fi
+
+# Every source file of the tree carries its licence, and every C++ source and data file is
+# named in the build (the build lists its files rather than globbing them, so a new file
+# that nobody lists would silently not be built or tested).
+mapfile -t licensed < <(git ls-files '*.cpp' '*.h' '*.h.in' '*.py' '*.sh' '*.mjs' '*.js' \
+  '*.css' '*.html' '*.cmake' '*CMakeLists.txt' 'docs/*.1' .ci/run)
+unlicensed="$(grep -L 'SPDX-License-Identifier: MIT' "${licensed[@]}" || true)"
+mapfile -t built < <(git ls-files 'src/*.cpp' 'tests/*.cpp' 'data/*.sjis')
+listed="$(cat CMakeLists.txt cmake/*.cmake tests/CMakeLists.txt fuzz/CMakeLists.txt)"
+unlisted=()
+for file in "${built[@]}"; do
+  [[ "$file" == src/main.cpp ]] && continue
+  grep -qF "${file#*/}" <<<"$listed" || unlisted+=("$file")
+done
+if [[ -n "$unlicensed" ]]; then
+  printf 'no SPDX-License-Identifier: %s\n' $unlicensed
+  status=1
+fi
+if ((${#unlisted[@]})); then
+  printf 'named in no CMake file: %s\n' "${unlisted[@]}"
+  status=1
+fi
+if [[ -z "$unlicensed" ]] && ((${#unlisted[@]} == 0)); then
+  echo "sources: ${#licensed[@]} carry the MIT identifier; ${#built[@]} are named in the build"
 fi
 
 # The compile commands, and the embedded data headers that the sources include.

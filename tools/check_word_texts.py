@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks the word database files data/words_*.sjis and prints a report.
 
 Format of every file: Shift-JIS (CP932), LF line ends, one entry per line

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """glibc's iconv through ctypes, for the scripts that derive tables from the C library's own
 conversions."""
 

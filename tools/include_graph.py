@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Prints the include graph of src/ and checks it.
 
 A unit is a header and its source together (console/screen/screen.h and .cpp are one unit

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Makes the pictures of the README: docs/menu.png, docs/result.png and docs/explanation.png.
 
 Runs bpconsult in a detached tmux session of 80x25 with a UTF-8 locale, on a tmux server of

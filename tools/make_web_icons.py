@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the page's icons into web/: icon.svg, icon-192.png, icon-512.png and favicon.ico (a
 32x32 PNG inside). The picture is one of the program's frames, grey with yellow corners on
 black, around a red cross. The PNGs are drawn from the same shapes as the SVG, pixel by

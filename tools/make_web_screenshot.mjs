@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: MIT
 // Makes docs/web_menu.png: the main menu in the page, in Debian's Chromium (headless), with
 // the Japanese font of fonts-noto-cjk. Run after the web preset and npm ci in web/.
 import {join} from 'node:path';

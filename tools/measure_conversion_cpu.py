@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reports the CPU time that converting the output for a UTF-8 terminal adds to a tour.
 
 The tour is scripted: w, then every menu letter once (a with a whole consultation and its

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reports the peak memory (maximum resident set size) of bpconsult reading hostile input.
 
 Each run pipes `printf wa` (the return prompt's key and the consultation's letter) followed

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reports how long the paced drawing of the main menu takes at a terminal.
 
 Runs bpconsult on a pseudo-terminal of 80x25, presses w at the return prompt and then, again

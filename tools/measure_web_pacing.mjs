@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: MIT
 // Reports how long the paced drawing of the main menu takes in the page, against its designed
 // time, as tools/measure_menu_pacing.py does at a terminal: the page (build/web/site) is
 // served on 127.0.0.1 and opened in Debian's Chromium; w at the return prompt, then again and

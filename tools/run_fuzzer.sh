@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz preset and runs a fuzzer for N seconds (default 60): the answer reader's
 # (answer_reader, the default), the terminal layer's (terminal) or the syntax-error echo's
 # (echo).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The byte classes of Shift-JIS (code page 932) for the scripts, as the program has them in
 src/console/screen/target_console.h: a lead byte 81-9F or E0-FC and a trail byte 40-FC other
 than 7F make a double-byte character two screen columns wide; any other byte is one column."""

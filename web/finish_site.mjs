@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: MIT
 // Finishes the page's folder once its files are in place (cmake/web.cmake runs it):
 // - writes sw.js from the template, with the list of the files that the page needs offline
 //   and a digest of their contents, so that a new build is a new service worker with a cache

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's service worker: it keeps the files of the page in a cache of its own build, so
 // that after the first visit the page starts without the network. web/finish_site.mjs puts in
 // the build's digest and the list of files. Requests are answered from the cache first; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's terminal: xterm.js at 80x25, and the device that the program's standard streams
 // are (src/console/terminal/web/web_terminal.cpp calls Module.tty). The device only carries
 // bytes, as a pseudo-terminal in raw mode does: the program echoes, edits its lines and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every screen of the application works with: the output primitives and the reader.
 #pragma once
 

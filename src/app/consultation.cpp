@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/consultation.h"
 
 #include "app/explanation.h"

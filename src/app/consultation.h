@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The consultation: four questions, the inference, the echo screen and the result screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen of the frame search (--explain): after the result screen, every frame of each
 // conclusion in table order, with the first condition that failed in each frame tried before
 // the one that held, and the frame that held with its value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recommendation inference: an ordered search through the drug frames. The search can
 // report what it looked at, frame by frame, for the explanation screen; the ordinary
 // derivation is the same search with nobody listening.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/knowledge.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drug knowledge: which answers each question accepts, the drug frames from which the
 // conclusions are derived, and the advice for every value. Constant data, searched in table
 // order; the order is part of the data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/knowledge_listing.h"
 
 #include <string_view>

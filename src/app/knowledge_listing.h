@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The knowledge as readable text (--knowledge): the answers each question accepts with their
 // descriptions, the drug frames in table order, and the advice for each value.
 #pragma once

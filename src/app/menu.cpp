@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/menu.h"
 
 #include <iterator>
@@ -69,8 +70,7 @@ int start_up(Console& console, const RunOptions& options) {
   banner_cascade(console, CascadeSide::kRight);
   for (;;) {
     return_to_menu_prompt(console);
-    if (const std::optional<int> exit_code =
-            run_activity(console, main_menu(console), options)) {
+    if (const std::optional<int> exit_code = run_activity(console, main_menu(console), options)) {
       return *exit_code;
     }
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, the title screen, the return prompt and the main menu.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference readings and the exit screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small output routines from which every screen of the application is built.
 #pragma once
 

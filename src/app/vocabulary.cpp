@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/vocabulary.h"
 
 #include "console/words/word_database.h"

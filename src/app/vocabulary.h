@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's vocabulary: every word it writes or compares, as a named constant whose
 // text comes from the word database (data/words_*.sjis, embedded at build time). One list of
 // names gives both the enumeration and the lookup of the texts; the build fails when a word

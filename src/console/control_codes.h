@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control codes that more than one part of the console writes or looks for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/fd_ready.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing a standard stream that may be non-blocking. A parent sometimes leaves
 // O_NONBLOCK on a pipe or terminal it shares with the program; the flag belongs to the file
 // description the two share, so clearing it would change the parent's stream as well. A

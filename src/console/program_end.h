@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a run ends before the program's body returns its exit code: the input has ended, or a
 // read or a write of a standard stream failed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: parsing, the texts and their character set, and the program as a process
 // given --help, --version or a wrong argument, redirected and on a pseudo-terminal.
 #include "app/command_line.h"
@@ -104,9 +105,9 @@ TEST(CommandLine, UsageText) {
       start = end + 1;
     }
     const std::string shown = utf8(text);
-    for (const char* wanted : {"bpconsult [--explain]", "bpconsult --knowledge", "--help",
-                               "--version", "Ctrl+C", "man bpconsult", c.physician, "up.",
-                               "low-medium."}) {
+    for (const char* wanted :
+         {"bpconsult [--explain]", "bpconsult --knowledge", "--help", "--version", "Ctrl+C",
+          "man bpconsult", c.physician, "up.", "low-medium."}) {
       EXPECT_NE(shown.find(wanted), std::string::npos) << wanted;
     }
     EXPECT_EQ(text_for_locale(text, false), shown);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/explanation.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The knowledge as text (--knowledge), as the program prints it in a UTF-8 and in a Shift-JIS
 // locale, read back and checked against the tables as the tests spell them out: the answers
 // of each question, the frames through the grids of what they conclude, the advice texts.

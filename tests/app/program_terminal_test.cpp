@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program on a pseudo-terminal of its own, as a user starts it in a terminal.
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of the program as a process, its standard input redirected.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole run of the program as a process, through every menu letter and then z.
 #include <gtest/gtest.h>
 

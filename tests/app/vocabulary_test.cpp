@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/vocabulary.h"
 
 #include <gtest/gtest.h>

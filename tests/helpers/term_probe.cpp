@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program for the process-level tests of the terminal layer. It sets things up as
 // the real program does: signal handlers first, then raw mode when standard input is a
 // terminal, and its run inside run_program, which ends it. It writes "READY" once set up, so that

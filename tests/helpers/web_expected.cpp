@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens that the target console shows for a key script, for the page's test
 // (tests/web/): the cells that xterm.js must hold at each wait of the program in the page.
 //

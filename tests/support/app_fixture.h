@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console for application tests: a scripted keyboard, the recorded output stream and the
 // model of the 80x25 console that it is rendered on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/console_model.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A model of the program's 80x25 console for tests: it is fed the raw output stream and keeps
 // every cell's character and attribute, so a test can check a screen cell by cell.
 //

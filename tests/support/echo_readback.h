@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two things the syntax-error echo of an answer must hold, for the tests and the echo's
 // fuzzer: its bytes are characters of the code page and nothing else (no control byte, no
 // byte that is no character, a lead byte only with its trail byte), and read again it gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the inference must conclude, written out for the tests from the two grids of the
 // frames rather than taken from the code: every combination of the inputs of each
 // conclusion with the value and the number of the frame that gives it; and the values each

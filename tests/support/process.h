@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program as a process with its real standard streams, for tests; finds the programs
 // the tests need on PATH and makes the temporary directories they work in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pseudo-terminal pair for tests of the terminal layer: the test types at the master side
 // and reads there what the program wrote; the code under test works on the slave side. The
 // developer's own terminal is never touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An output device for tests: keeps every write and every pause, in order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An input device for tests that serves a fixed script of bytes, as a redirected standard
 // input would: read_key takes the next byte, read_line the bytes up to the next LF (a CR right
 // before it dropped). It counts what was asked of it, so a test can tell whether a read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/shift_jis_locale.h"
 
 #include <unistd.h>

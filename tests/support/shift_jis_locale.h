@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Shift-JIS locale for the tests that run a terminal in one: compiled once per test process
 // with the localedef on PATH into a temporary directory of its own (under TMPDIR; removed at
 // the end of the process that made it, never by a forked child), so that nothing is

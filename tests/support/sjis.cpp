@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/sjis.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shift-JIS (code page 932) text for tests, written readably as UTF-8 in the source and
 // converted with glibc's iconv, and the way back for failure messages.
 #pragma once

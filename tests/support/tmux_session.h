@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A detached tmux server of a test's own, used as the real terminal: 80x25, UTF-8 locale,
 // driven with send-keys and read back cell by cell with capture-pane -e, optionally drawing
 // the ambiguous-width characters two columns wide through a preloaded wcwidth.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of the program in a real terminal, screen by screen: the keys of a step are typed
 // into the terminal, and the screen it settles on is compared cell for cell, rendition
 // included, with what the target console shows for the same keys. The same keys are read by

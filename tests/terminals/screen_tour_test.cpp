@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole tour in GNU screen, with its cjkwidth off (the ambiguous-width characters one
 // column wide) and on (two): at every wait, every cell as the target console shows it.
 // Screen's own window is read with its hardcopy command (see hardcopy_of): the positions and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program in the headless terminal engine of xterm.js on a pseudo-terminal of 80x25,
 // for the C++ tour tests, which talk to it one line at a time on its standard streams:
 //   send HEX   types the UTF-8 bytes HEX at the keyboard

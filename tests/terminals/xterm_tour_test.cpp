@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole tour in the headless terminal engine of xterm.js (tests/terminals/xterm_driver.mjs
 // on node, the program on node-pty's pseudo-terminal), once with its default character widths
 // and once with the Unicode 11 addon: at every wait, every cell and its rendition as the

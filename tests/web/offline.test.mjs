@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page without the network: after one visit, its service worker has kept every file, so
 // that a reload with the browser offline starts the program at its title, cell for cell; and
 // the page can be installed (a manifest with its icons, all served).

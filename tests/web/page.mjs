@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page as a person opens it: the site folder served by a plain static server on
 // 127.0.0.1 (as a static host serves it), and Debian's Chromium (headless) driven by Playwright.
 import {execFileSync} from 'node:child_process';

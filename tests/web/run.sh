@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs the page's tests in Chromium with node's test runner, for CTest. Where a part is
 # missing here (node, the npm packages, Chromium, the page built by the web preset) the test
 # is skipped (exit 77), saying which; with CI set, a missing part is a failure instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cells of the page's terminal and of the target console, and how they are compared.
 import {execFileSync} from 'node:child_process';
 import {existsSync} from 'node:fs';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys typed in the page as a person types them, and the tour that compares the page's cells
 // with the target console's at every wait.
 import assert from 'node:assert/strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page on a phone held sideways, with touch only: one consultation typed with the page's
 // own keys, which offer at each wait what the program asks for there, cell for cell with the
 // target console; the phone's own keyboard does not come unasked, and where it comes (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page in Debian's Chromium, driven as a person would: typed Japanese through an input
 // method's composition events, Ctrl+C, the end and a restart, a lost focus, what a screen
 // reader gets, blinking text and joined frame pieces, and the program started with

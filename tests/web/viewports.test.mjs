@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page at the screen sizes visitors have, from a desktop to a phone held either way: no
 // sideways scroll, the grid, the status line and the controls in view, the cells at least
 // LEGIBLE pixels high (a portrait phone excepted, where the page says to turn it), and the

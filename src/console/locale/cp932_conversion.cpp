@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/locale/cp932_conversion.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversions of the program's Shift-JIS (code page 932) for the user's locale: the
 // streaming conversion to UTF-8 that the screens and messages go through, and the one place
 // that opens glibc's iconv for CP932 in either direction.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/locale/user_locale.h"
 
 #include <langinfo.h>

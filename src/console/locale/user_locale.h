@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user's locale says about the texts the program writes outside its screens and
 // about the terminal's keys: its character set, and whether its language is Japanese.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/reader/answer_reader.h"
 
 #include <vector>

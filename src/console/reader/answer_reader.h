@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // All keyboard input of the program: single keys, and answers typed in the answer syntax
 // and ended by a period. Syntax errors are reported here and the answer is read again, so
 // callers never see them.

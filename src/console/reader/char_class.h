@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character classes of the answer syntax, by byte value. Text is Shift-JIS: a lead byte
 // and a trail byte after it are one double-byte character. A byte that is no character (80,
 // A0, FD-FF) is layout, and so is a lead byte that no trail byte follows (the tokenizer

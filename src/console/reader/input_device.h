@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where keys and lines come from.
 #pragma once
 

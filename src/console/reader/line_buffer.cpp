@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/reader/line_buffer.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's line buffer: the unread rest of the last line fetched from the input device,
 // followed by CR LF. It lives as long as the reader, so that characters left over by one
 // read (keys typed ahead after an answer) are delivered by the next.

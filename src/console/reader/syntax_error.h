@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Syntax errors of the answer reader and the report written for them: the message, CR LF,
 // and an echo line of the answer's tokens with the faulty one between "<<" and ">>".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbers of the answer reader's syntax errors, shown in their messages ("ERR 2 ...").
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/reader/term_parser.h"
 
 #include <string>

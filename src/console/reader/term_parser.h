@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the value of an answer from its tokens by operator-precedence parsing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tokens of an answer, taken one character at a time from the line buffer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/screen/output_device.h"
 
 #include <time.h>

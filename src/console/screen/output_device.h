@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the bytes of the screen go.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/screen/screen.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output primitives from which every screen is built. Each operation hands its bytes to
 // the output device in one piece before it returns.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console every screen is made for: 25 rows of 80 columns that show Shift-JIS (code page
 // 932) text, where a double-byte character takes two columns and any other byte one. The
 // reader, the terminal layer and the application all take these facts from here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A display attribute: one SGR number or a list of them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operator table shared by the answer reader and the term writer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A value of the answer syntax: what the answer reader returns and Screen::write_term writes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/term/term_writer.h"
 
 #include <cmath>

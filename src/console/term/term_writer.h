@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text form of a term, as Screen::write_term writes it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the terminal layer draws bytes to: a string the device holds, or a descriptor straight
 // from a signal handler (see TerminalOutput). The drawing code formats through put() only, so
 // the same code serves both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cells of the 80x25 console as the terminal output layer has drawn them: for each cell
 // its text as the terminal got it (UTF-8, or Shift-JIS), the attributes it was drawn in, and
 // whether it holds a character of one cell or the left or the right half of a character of two

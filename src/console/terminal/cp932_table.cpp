@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/terminal/cp932_table.h"
 
 #include <algorithm>

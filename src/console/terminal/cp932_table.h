@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 932 as glibc's iconv converts it ("CP932"), from tables generated at build time
 // from glibc itself (tools/gen_cp932_table.py). It stands in for a C library whose iconv has
 // no "CP932", so that the program converts exactly as it does with glibc.

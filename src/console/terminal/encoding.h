@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The width class of each double-byte character on a terminal that shows UTF-8. The
 // conversion itself, whose output these widths are of, is console/locale/cp932_conversion.h;
 // it comes with this header, since every user of the widths converts as well.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/terminal/key_decoder.h"
 
 #include "console/locale/cp932_conversion.h"

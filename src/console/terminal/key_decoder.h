@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the bytes that a terminal sends for one typed character become the Shift-JIS bytes
 // that the reader works on. The terminal input device asks the decoder how long a character
 // is, collects its bytes, and has them converted; a character without a Shift-JIS form is

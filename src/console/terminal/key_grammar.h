@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grammar of the keys a terminal sends: where one key ends and the next begins. The line
 // editor (terminal_input) and the small-window wait (window_size) both read keys by it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/terminal/output_selection.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which output device standard output gets: the raw Shift-JIS stream, or the stream converted
 // for a terminal that shows another character set.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/terminal/plain_attributes.h"
 
 #include "console/control_codes.h"

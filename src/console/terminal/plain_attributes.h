@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal handed back in plain display attributes. The screens set colours, underline
 // and blink; however the program ends, and while it is stopped, the terminal is left in the
 // plain ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/terminal/program_exit.h"
 
 #include <unistd.h>

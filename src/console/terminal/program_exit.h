@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place where a run of the program ends, short of a signal (signals.h): the program's
 // body runs inside run_program, which takes the exit code the body returns or catches the
 // ProgramEnd of the console services, restores the terminal, writes the message of an

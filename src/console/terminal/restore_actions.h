@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The undo of every change the program makes to the terminal. Each change registers the
 // action that undoes it when it is made; however the program ends (its top, a break, a
 // fatal signal), those actions run in reverse order. Depends on nothing, so that every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How signals end or stop the program. Every handler restores the terminal first (the
 // registered restore or stop actions) and does only async-signal-safe work.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a stop of the program (SIGTSTP) undoes on the terminal, and what a continue (SIGCONT)
 // puts back. Each change to the terminal that a user in the shell must not find while the
 // program is stopped registers a pair: the stop hands the terminal back as the program found

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/terminal/stream_converter.h"
 
 #include <algorithm>

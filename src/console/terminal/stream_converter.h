@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's Shift-JIS and escape-sequence stream read as the 80x25 target console reads
 // it, turned into the bytes a terminal of today is to get: a pure function of the bytes read
 // so far, with no descriptor and nothing process-wide. It keeps the target console's cursor

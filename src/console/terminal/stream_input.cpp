@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/terminal/stream_input.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input device for a standard input that is redirected from a file or a pipe: nothing
 // is echoed and there is no line editing.
 #pragma once

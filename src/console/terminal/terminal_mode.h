@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw mode for the keyboard of a terminal, entered once at start-up and undone on every way
 // the program ends.
 #pragma once

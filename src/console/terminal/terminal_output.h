@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output device for a terminal of today: the program's stream goes through a
 // StreamConverter (converted for a UTF-8 terminal, as it is for a Shift-JIS one, its cells kept
 // either way), and the device owns the rest: the descriptor, the bytes held until the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window check before the first screen: every screen is laid out for 80 columns by 25
 // rows, and a smaller terminal window would cut rows off and wrap the frames.
 #pragma once

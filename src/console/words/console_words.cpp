@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/words/console_words.h"
 
 #include "console/words/word_database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The words of the console services: the texts of their messages.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The word database: the texts of the vocabulary words, held in Shift-JIS data files that are
 // embedded into the executable and checked against the word list while compiling.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of code page 932 for the user's locale, checked against glibc's iconv.
 #include "console/locale/cp932_conversion.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's locale: which names are Japanese. (The language and the character set as the
 // program reads them from the environment are tested on the process, in
 // tests/app/command_line_test.cpp.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/reader/syntax_error.h"
 
 #include <gtest/gtest.h>

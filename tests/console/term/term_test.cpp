@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/term/term.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The break mark of Ctrl+C belongs where the user sees it: on the terminal, even when
 // standard output is redirected to a file.
 #include <gtest/gtest.h>

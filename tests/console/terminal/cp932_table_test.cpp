@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table converter that stands in for "CP932" where the C library lacks it, checked
 // against glibc's iconv itself: every byte and pair, every code point, and the three stop
 // reasons at the places where they occur.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message of an input or output error, as the user meets it: on a terminal it starts a
 // line of its own, wherever the run left the cursor; a redirected standard error gets the
 // message alone.

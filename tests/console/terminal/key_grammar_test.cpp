@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/terminal/key_grammar.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard streams that a parent left non-blocking (O_NONBLOCK on the file description it
 // shares with the program): a stream that is not ready yet is waited for, and the run
 // delivers every byte as it does on blocking streams.

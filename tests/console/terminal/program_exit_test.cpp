@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place where a run ends: run_program, in a child process each time, since it runs
 // the process's restore actions.
 #include "console/terminal/program_exit.h"

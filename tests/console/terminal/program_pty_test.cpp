@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a user starts it in a terminal: on a pseudo-terminal of its own, 80x25, in
 // the locale the test gives it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a process whose standard streams the test chooses one by one: pipes,
 // files, a pseudo-terminal (which then becomes its controlling terminal), so that
 // a test can give it a terminal for its keys and redirect its output, or make a stream

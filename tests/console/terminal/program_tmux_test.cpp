@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of the program in a real terminal: tmux, 80x25, UTF-8, once drawing the
 // ambiguous-width characters one column wide and once two. Every screen is compared cell for
 // cell, rendition included, with what the target console shows for the same keys: the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signal handlers and the restoring of the terminal, in a real process: the helper
 // program term_probe sets up as the program does, and the test types at, or signals, it.
 #include "console/terminal/signals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program stopped and continued as a shell does it with a job: started by a session
 // leader on a pseudo-terminal, in a process group of its own in the foreground, stopped
 // (SIGTSTP as kill -TSTP sends it, or SIGSTOP) while it waits at the return prompt, the

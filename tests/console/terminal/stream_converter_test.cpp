@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter as a function: the program's Shift-JIS stream in, write by write; the bytes
 // the terminal is to get, the target console's cursor and the cells out.
 #include "console/terminal/stream_converter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converted stream shown by a real terminal (tmux, 80x25, UTF-8), once drawing the
 // ambiguous-width characters one column wide and once, through a preloaded wcwidth, two.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window check on a pseudo-terminal: which key is dropped and what stays queued, and when
 // the check shows its message at all.
 #include "console/terminal/window_size.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program started in a tmux window of 60x20 (UTF-8): the message instead of the title,
 // then the title once the window is 80x25, or once a key is pressed, which is dropped. Every
 // check waits for what the screen must come to show, never for a time.

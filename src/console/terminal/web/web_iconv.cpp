@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 932 for a C library whose iconv lacks it. The link wraps iconv_open, iconv and
 // iconv_close (--wrap, cmake/web.cmake): whatever the C library opens it converts itself;
 // only where it cannot open a conversion between "CP932" and "UTF-8" do the tables generated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal of the page. In the browser the program's standard streams are an xterm.js
 // terminal (web/terminal.js), reached through the calls that the terminal layer makes on any
 // terminal: isatty, read, poll, write, nanosleep, tcgetattr and tcsetattr. The link wraps them

@@ -55,15 +55,36 @@ std::string version_text() {
   return BPCONSULT_PROGRAM_NAME " " BPCONSULT_VERSION "\n";
 }
 
-std::string usage_error_text(std::string_view argument, bool shift_jis_locale, Word message_word) {
+namespace {
+
+// A message word of the command line in the language: its English twin outside Japanese.
+Word in_language(Word word, Language language) {
+  if (language == Language::kJapanese) return word;
+  switch (word) {
+    case Word::unknown_argument:
+      return Word::unknown_argument_en;
+    case Word::conflicting_arguments:
+      return Word::conflicting_arguments_en;
+    case Word::usage_hint:
+      return Word::usage_hint_en;
+    default:
+      return word;
+  }
+}
+
+}  // namespace
+
+std::string usage_error_text(std::string_view argument, bool shift_jis_locale, Word message_word,
+                             Language language) {
   std::string shown;
   for (char ch : argument) {
     const auto byte = static_cast<unsigned char>(ch);
     shown += byte < 0x20 || byte == 0x7F ? '?' : ch;
   }
-  std::string message = text_for_locale(text(message_word), shift_jis_locale);
+  std::string message =
+      text_for_locale(text(in_language(message_word, language)), shift_jis_locale);
   message.append(" ").append(shown).append("\n");
-  message += text_for_locale(text(Word::usage_hint), shift_jis_locale);
+  message += text_for_locale(text(in_language(Word::usage_hint, language)), shift_jis_locale);
   message += '\n';
   return message;
 }
@@ -80,11 +101,13 @@ CommandLineAnswer answer_command_line(const CommandLine& command, const UserLoca
       if (!command.excluded_by.empty()) {
         const std::string both =
             std::string(command.bad_argument) + " " + std::string(command.excluded_by);
-        return {usage_error_text(both, locale.shift_jis, Word::conflicting_arguments), true,
-                kExitCodeOnUsageError};
+        return {
+            usage_error_text(both, locale.shift_jis, Word::conflicting_arguments, locale.language),
+            true, kExitCodeOnUsageError};
       }
-      return {usage_error_text(command.bad_argument, locale.shift_jis), true,
-              kExitCodeOnUsageError};
+      return {usage_error_text(command.bad_argument, locale.shift_jis, Word::unknown_argument,
+                               locale.language),
+              true, kExitCodeOnUsageError};
     case CommandLineAction::kRun:
       break;
   }

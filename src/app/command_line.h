@@ -40,9 +40,10 @@ std::string version_text();
 // is. The argument's own bytes are kept as typed (they are in the locale's character set
 // already), except control characters, which become '?' so that none reaches a terminal live.
 // With conflicting_arguments as the message word, the argument is the two that exclude each
-// other, in the order typed.
+// other, in the order typed. The message is in the language, as the usage text is.
 std::string usage_error_text(std::string_view argument, bool shift_jis_locale,
-                             Word message_word = Word::unknown_argument);
+                             Word message_word = Word::unknown_argument,
+                             Language language = Language::kJapanese);
 
 // What a command line whose action is not kRun prints, on which stream, and the exit code.
 struct CommandLineAnswer {

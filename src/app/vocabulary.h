@@ -59,7 +59,9 @@ namespace bpconsult {
   X(afterword_6)
 
 // data/words_command_line.sjis: the usage error of the command line.
-#define BPCONSULT_COMMAND_LINE_WORDS(X) X(unknown_argument) X(usage_hint) X(conflicting_arguments)
+#define BPCONSULT_COMMAND_LINE_WORDS(X)                                  \
+  X(unknown_argument) X(usage_hint) X(conflicting_arguments) X(unknown_argument_en) \
+      X(usage_hint_en) X(conflicting_arguments_en)
 
 // data/words_explanation.sjis: the screen of the frame search (--explain).
 #define BPCONSULT_EXPLANATION_WORDS(X)                                                    \

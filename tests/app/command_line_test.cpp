@@ -216,6 +216,9 @@ TEST(CommandLineProcess, Redirected) {
   const std::string error =
       "bpconsult: この引数は使えません: --x\n"
       "使い方は bpconsult --help で表示されます。\n";
+  const std::string english_error =
+      "bpconsult: unknown argument: --x\n"
+      "bpconsult --help shows the usage.\n";
   const std::string disk_full = "ERR 1008 ディスクが一杯です\r\n";
   struct Case {
     std::vector<std::string> locale;
@@ -240,8 +243,17 @@ TEST(CommandLineProcess, Redirected) {
        std::string("bpconsult ") + BPCONSULT_VERSION + "\n",
        "",
        0},
-      {{"LANG=C.UTF-8"}, {"--x"}, "", "", error, 2},
-      {{"LANG=C.UTF-8"}, {"--help", "--x"}, "", "", error, 2},
+      // A usage error in the language of the usage text.
+      {{"LANG=C.UTF-8"}, {"--x"}, "", "", english_error, 2},
+      {{"LANG=C.UTF-8"}, {"--help", "--x"}, "", "", english_error, 2},
+      {{"LANG=ja_JP.UTF-8"}, {"--x"}, "", "", error, 2},
+      {{"LANG=C.UTF-8"},
+       {"--explain", "--knowledge"},
+       "",
+       "",
+       "bpconsult: these two arguments cannot be used together: --explain --knowledge\n"
+       "bpconsult --help shows the usage.\n",
+       2},
       {{"LANG=ja_JP.UTF-8"},
        {"--knowledge", "--explain"},
        "",
@@ -403,7 +415,7 @@ TEST(CommandLineProcess, OnATerminal) {
       {{"--version"}, std::string("bpconsult ") + BPCONSULT_VERSION + "\r\n", "", 0},
       {{"--x"},
        "",
-       "bpconsult: この引数は使えません: --x\n使い方は bpconsult --help で表示されます。\n",
+       "bpconsult: unknown argument: --x\nbpconsult --help shows the usage.\n",
        2},
   };
   for (const Case& c : cases) {

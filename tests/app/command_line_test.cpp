@@ -413,10 +413,7 @@ TEST(CommandLineProcess, OnATerminal) {
   const Case cases[] = {
       {{"--help"}, with_crlf(std::string(usage_text(Language::kEnglish))), "", 0},
       {{"--version"}, std::string("bpconsult ") + BPCONSULT_VERSION + "\r\n", "", 0},
-      {{"--x"},
-       "",
-       "bpconsult: unknown argument: --x\nbpconsult --help shows the usage.\n",
-       2},
+      {{"--x"}, "", "bpconsult: unknown argument: --x\nbpconsult --help shows the usage.\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -31,7 +31,7 @@
 
 namespace {
 
-int run(const bpconsult::RunOptions& options) {
+int run(const bpconsult::RunOptions& options, const bpconsult::UserLocale& locale) {
   using namespace bpconsult;
   std::unique_ptr<OutputDevice> output = make_output_device(STDOUT_FILENO);
 
@@ -40,7 +40,7 @@ int run(const bpconsult::RunOptions& options) {
   std::unique_ptr<KeyDecoder> decoder;
   std::unique_ptr<InputDevice> input;
   if (enter_raw_mode(STDIN_FILENO)) {
-    if (is_shift_jis_charset(locale_charset())) {
+    if (locale.shift_jis) {
       decoder = std::make_unique<ShiftJisKeys>();
     } else {
       decoder = std::make_unique<Utf8Keys>();
@@ -98,5 +98,5 @@ int main(int argc, char** argv) {
   install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? screen_fd : -1);
   // exit() rather than a return from main: in the page, main has been suspended and resumed
   // at its waits, and a return from the resumed main would not end the program there.
-  std::exit(run_program([&] { return run(command.run); }));
+  std::exit(run_program([&] { return run(command.run, locale); }));
 }

@@ -7,6 +7,7 @@
 
 #include "app/readings.h"
 #include "app/vocabulary.h"
+#include "console/screen/target_console.h"
 #include "console/term/term_writer.h"
 
 namespace bpconsult {
@@ -14,12 +15,6 @@ namespace {
 
 using enum Word;
 using Layout = ExplanationLayout;
-
-// Screen columns of a Shift-JIS text: a double-byte character takes two and any other byte
-// one, so a text is as many columns wide as it has bytes.
-int columns(std::string_view text) {
-  return static_cast<int>(text.size());
-}
 
 // How a value is written: as the echo screen writes it, except the two long conclusion_1
 // values, which a condition names by their short forms so that a row fits.
@@ -88,7 +83,7 @@ void await_explanation(Console& console) {
   const std::string_view prompt = text(explain_result_prompt);
   type_text_at(console.screen, Sgr::yellow, Layout::kResultPrompt, prompt);
   wait_for_return(console,
-                  {Layout::kResultPrompt.row, Layout::kResultPrompt.column + columns(prompt)});
+                  {Layout::kResultPrompt.row, Layout::kResultPrompt.column + text_columns(prompt)});
 }
 
 void show_explanation(Console& console, const ConsultationAnswers& answers,

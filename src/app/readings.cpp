@@ -25,12 +25,6 @@ struct PlacedText {
   Word text;
 };
 
-// Screen columns of a Shift-JIS text: a double-byte character takes two and any other byte
-// one, so a text is as many columns wide as it has bytes.
-int columns(std::string_view text) {
-  return static_cast<int>(text.size());
-}
-
 // Where the cursor stands after a page written from the top-left corner: right after its last
 // line, the prompt, which has no line end of its own.
 ScreenPos end_of_page(std::string_view page) {
@@ -41,7 +35,7 @@ ScreenPos end_of_page(std::string_view page) {
     ++row;
     line_start = at + 2;
   }
-  return {row, columns(page.substr(line_start)) + 1};
+  return {row, text_columns(page.substr(line_start)) + 1};
 }
 
 void show_page(Console& console, std::string_view page) {
@@ -106,8 +100,8 @@ void show_side_effect_table(Console& console) {
   }
   type_text_at(screen, Sgr::yellow, {21, 15}, text(d1_next_notice));
   type_text_at(screen, Sgr::yellow, kSideEffectPrompt, text(d1_return_prompt));
-  wait_for_return(
-      console, {kSideEffectPrompt.row, kSideEffectPrompt.column + columns(text(d1_return_prompt))});
+  wait_for_return(console, {kSideEffectPrompt.row,
+                            kSideEffectPrompt.column + text_columns(text(d1_return_prompt))});
 }
 
 void show_drugs_to_avoid(Console& console) {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/encoding.h"
+#include "console/locale/cp932_conversion.h"
 #include "support/console_model.h"
 #include "support/process.h"
 #include "support/tmux_session.h"

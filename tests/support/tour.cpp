@@ -6,7 +6,7 @@
 #include <optional>
 #include <thread>
 
-#include "console/terminal/encoding.h"
+#include "console/locale/cp932_conversion.h"
 #include "support/process.h"
 
 namespace bpconsult::testing {

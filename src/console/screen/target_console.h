@@ -4,10 +4,18 @@
 // reader, the terminal layer and the application all take these facts from here.
 #pragma once
 
+#include <string_view>
+
 namespace bpconsult {
 
 inline constexpr int kConsoleRows = 25;
 inline constexpr int kConsoleColumns = 80;
+
+// The columns a Shift-JIS text takes: two for a double-byte character, one for any other
+// byte, so as many as it has bytes.
+constexpr int text_columns(std::string_view text) {
+  return static_cast<int>(text.size());
+}
 
 // The first byte of a double-byte character.
 constexpr bool is_lead_byte(unsigned char byte) {

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The width class of each double-byte character on a terminal that shows UTF-8. The
-// conversion itself, whose output these widths are of, is console/locale/cp932_conversion.h;
-// it comes with this header, since every user of the widths converts as well.
+// conversion itself, whose output these widths are of, is console/locale/cp932_conversion.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include "console/locale/cp932_conversion.h"
 
 namespace bpconsult {
 

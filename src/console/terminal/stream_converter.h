@@ -43,6 +43,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/locale/cp932_conversion.h"
 #include "console/terminal/byte_sink.h"
 #include "console/terminal/cell_grid.h"
 #include "console/terminal/encoding.h"

@@ -17,9 +17,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     CommandLineAction action = CommandLineAction::kRun;
-    if (argument == "--help") {
+    if (argument == "--help" || argument == "-h") {
       action = CommandLineAction::kHelp;
-    } else if (argument == "--version") {
+    } else if (argument == "--version" || argument == "-V") {
       action = CommandLineAction::kVersion;
     } else if (argument == "--knowledge") {
       action = CommandLineAction::kKnowledge;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The command line. With no argument, or with --explain, the program runs its screens;
-// --help, --version and --knowledge print a text and end without touching the terminal; any
-// other argument, and --explain with --knowledge, is a usage error.
+// --help (-h), --version (-V) and --knowledge print a text and end without touching the
+// terminal; any other argument, and --explain with --knowledge, is a usage error.
 #pragma once
 
 #include <string>

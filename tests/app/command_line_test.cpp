@@ -48,6 +48,10 @@ TEST(CommandLine, Parse) {
       {{"--explain", "--explain"}, CommandLineAction::kRun, "", "", true},
       {{"--help"}, CommandLineAction::kHelp, ""},
       {{"--version"}, CommandLineAction::kVersion, ""},
+      {{"-h"}, CommandLineAction::kHelp, ""},
+      {{"-V"}, CommandLineAction::kVersion, ""},
+      {{"-V", "--help"}, CommandLineAction::kVersion, ""},
+      {{"--knowledge", "-h"}, CommandLineAction::kKnowledge, ""},
       {{"--knowledge"}, CommandLineAction::kKnowledge, ""},
       {{"--help", "--version"}, CommandLineAction::kHelp, ""},
       {{"--version", "--help"}, CommandLineAction::kVersion, ""},
@@ -60,9 +64,12 @@ TEST(CommandLine, Parse) {
        CommandLineAction::kUsageError,
        "--knowledge",
        "--explain"},
-      // Nothing is guessed: short forms, other spellings and extra words are errors, and an
-      // error anywhere wins over --help.
-      {{"-h"}, CommandLineAction::kUsageError, "-h"},
+      // Nothing is guessed: other short forms and spellings, bundled letters and extra words
+      // are errors, and an error anywhere wins over --help.
+      {{"-v"}, CommandLineAction::kUsageError, "-v"},
+      {{"-H"}, CommandLineAction::kUsageError, "-H"},
+      {{"-hV"}, CommandLineAction::kUsageError, "-hV"},
+      {{"-e"}, CommandLineAction::kUsageError, "-e"},
       {{"--HELP"}, CommandLineAction::kUsageError, "--HELP"},
       {{"--help=x"}, CommandLineAction::kUsageError, "--help=x"},
       {{"--explain=yes"}, CommandLineAction::kUsageError, "--explain=yes"},

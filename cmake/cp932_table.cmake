@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The tables of code page 932, generated from glibc's iconv on the build machine, with their
-# converter (console/terminal/cp932_table.h), as the library bpcp932. The page converts with
+# converter (console/terminal/cp932_table.h), as the library bpconsult_cp932. The page converts with
 # them, its C library's iconv having no "CP932"; the tests compare them with glibc. The native
 # program does not use them, so its build needs no Python.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -11,6 +11,6 @@ add_custom_command(
   DEPENDS "${PROJECT_SOURCE_DIR}/tools/gen_cp932_table.py" "${PROJECT_SOURCE_DIR}/tools/glibc_iconv.py"
   COMMENT "Generating the code page 932 tables from glibc's iconv"
   VERBATIM)
-add_library(bpcp932 STATIC "${PROJECT_SOURCE_DIR}/src/console/terminal/cp932_table.cpp"
+add_library(bpconsult_cp932 STATIC "${PROJECT_SOURCE_DIR}/src/console/terminal/cp932_table.cpp"
                            "${cp932_table_source}")
-target_link_libraries(bpcp932 PUBLIC bpcore)
+target_link_libraries(bpconsult_cp932 PUBLIC bpconsult_core)

@@ -14,11 +14,11 @@ endif()
 target_sources(bpconsult PRIVATE
   "${PROJECT_SOURCE_DIR}/src/console/terminal/web/web_terminal.cpp"
   "${PROJECT_SOURCE_DIR}/src/console/terminal/web/web_iconv.cpp")
-target_link_libraries(bpconsult PRIVATE bpcp932)  # iconv's "CP932" (web_iconv.cpp)
+target_link_libraries(bpconsult PRIVATE bpconsult_cp932)  # iconv's "CP932" (web_iconv.cpp)
 # Exceptions work as in the native build; Emscripten would otherwise abort on any throw. The
 # page is built for size: the WebAssembly is the most of what a visitor loads.
-target_compile_options(bpcore PRIVATE -fexceptions -Oz)
-target_compile_options(bpcp932 PRIVATE -fexceptions -Oz)
+target_compile_options(bpconsult_core PRIVATE -fexceptions -Oz)
+target_compile_options(bpconsult_cp932 PRIVATE -fexceptions -Oz)
 target_compile_options(bpconsult PRIVATE -fexceptions -Oz)
 set(wrapped_calls isatty read write poll nanosleep tcgetattr tcsetattr iconv_open iconv iconv_close)
 list(TRANSFORM wrapped_calls PREPEND "-Wl,--wrap=")

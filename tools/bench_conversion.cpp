@@ -6,7 +6,7 @@
 //
 // Build and run (after a release build in build-bench):
 //   g++ -O2 -std=c++20 -Isrc -Ibuild-bench/generated tools/bench_conversion.cpp \
-//       build-bench/libbpcore.a -o build-bench/bench_conversion
+//       build-bench/libbpconsult_core.a -o build-bench/bench_conversion
 //   build-bench/bench_conversion [runs]
 #include <fcntl.h>
 #include <sys/resource.h>

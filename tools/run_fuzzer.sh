@@ -31,7 +31,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 cmake --preset fuzz
-cmake --build --preset fuzz --target "${target}_fuzz"
+cmake --build --preset fuzz --target "bpconsult_${target}_fuzz"
 
 artifacts="build/fuzz/artifacts/"
 mkdir -p "$work" "$artifacts"

@@ -17,47 +17,42 @@ install(FILES "${PROJECT_SOURCE_DIR}/docs/menu.png" "${PROJECT_SOURCE_DIR}/docs/
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
         COMPONENT license)
 
-set(BPCONSULT_MAINTAINER "bpconsult maintainers <maintainers@bpconsult.invalid>" CACHE STRING
-    "The Maintainer field of the Debian package")
+# The package's fields have one home, debian/control, which dpkg-buildpackage reads too:
+# the maintainer, the home page and the description come from there.
+include("${CMAKE_CURRENT_LIST_DIR}/debian_control.cmake")
+bpconsult_read_debian_control("${PROJECT_SOURCE_DIR}/debian/control")
 
 set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Japanese console consultation on a first antihypertensive drug")
-set(CPACK_PACKAGE_CONTACT "${BPCONSULT_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${BPCONSULT_DEB_SUMMARY}")
+set(CPACK_PACKAGE_CONTACT "${BPCONSULT_DEB_MAINTAINER}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${BPCONSULT_DEB_HOMEPAGE}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BPCONSULT_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BPCONSULT_DEB_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${BPCONSULT_DEB_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SECTION "${BPCONSULT_DEB_SECTION}")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "${BPCONSULT_DEB_PRIORITY}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The extended description, in lines of at most 80 columns; CPack puts the summary above it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "A small interactive program in Japanese, driven from the keyboard in an
-80x25 terminal. Four questions about the expected course of a treatment
-(effect, recovery, stamina, side effects) lead through a table of drug frames
-to the class of drug to consider first, with advice for each answer. Reference
-readings explain hypertension, the side effects of its drugs and the drugs to
-avoid with other illnesses. The screens are Shift-JIS text, converted for
-UTF-8 terminals.
-.
-The program is a study of knowledge held in frames: its advice guides a first
-choice only, gives no doses and replaces no physician.")
+# The extended description; CPack puts the summary above it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${BPCONSULT_DEB_DESCRIPTION}")
 
 # What a Debian package carries besides the installed files: the copyright notice and the
 # changelog; man pages and the changelog go in compressed (gzip -9n) after installing.
-install(FILES "${PROJECT_SOURCE_DIR}/cmake/debian/copyright"
+install(FILES "${PROJECT_SOURCE_DIR}/debian/copyright"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}" EXCLUDE_FROM_ALL COMPONENT debian)
-install(FILES "${PROJECT_SOURCE_DIR}/cmake/debian/changelog"
+install(FILES "${PROJECT_SOURCE_DIR}/debian/changelog"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}" EXCLUDE_FROM_ALL COMPONENT debian)
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/compress_docs.cmake"
-                            "${PROJECT_SOURCE_DIR}/cmake/strip_notes.cmake")
+                            "${PROJECT_SOURCE_DIR}/cmake/strip_notes.cmake"
+                            "${PROJECT_SOURCE_DIR}/cmake/staging_modes.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/ar_modes.cmake")
 set(CPACK_BPCONSULT_OBJCOPY "${CMAKE_OBJCOPY}")
 # The one time stamp of every file in the package (SOURCE_DATE_EPOCH).
 set(CPACK_BPCONSULT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")

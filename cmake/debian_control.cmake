@@ -1,0 +1,38 @@
+# SPDX-License-Identifier: MIT
+# bpconsult_read_debian_control(FILE): the fields of debian/control that the CPack package
+# shares with the one dpkg-buildpackage builds, as BPCONSULT_DEB_MAINTAINER, _HOMEPAGE,
+# _SECTION and _PRIORITY (the source stanza's), _SUMMARY (the first line of the binary
+# package's Description) and _DESCRIPTION (its extended lines, without their leading space;
+# a line " ." stays ".", the empty line of that format).
+function(bpconsult_read_debian_control file)
+  file(STRINGS "${file}" lines)
+  set(field "")
+  set(description "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([A-Za-z-]+): *(.*)$")
+      set(field "${CMAKE_MATCH_1}")
+      set(value "${CMAKE_MATCH_2}")
+      if(field MATCHES "^(Maintainer|Homepage|Section|Priority)$")
+        string(TOUPPER "${field}" name)
+        if(NOT DEFINED BPCONSULT_DEB_${name})
+          set(BPCONSULT_DEB_${name} "${value}")
+          set(BPCONSULT_DEB_${name} "${value}" PARENT_SCOPE)
+        endif()
+      elseif(field STREQUAL "Description")
+        set(BPCONSULT_DEB_SUMMARY "${value}" PARENT_SCOPE)
+      endif()
+    elseif(field STREQUAL "Description" AND line MATCHES "^ (.*)$")
+      string(APPEND description "${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  string(REGEX REPLACE "\n$" "" description "${description}")
+  set(BPCONSULT_DEB_DESCRIPTION "${description}" PARENT_SCOPE)
+  foreach(name MAINTAINER HOMEPAGE SECTION PRIORITY)
+    if(NOT DEFINED BPCONSULT_DEB_${name})
+      message(FATAL_ERROR "${file} has no ${name} field")
+    endif()
+  endforeach()
+  if(description STREQUAL "")
+    message(FATAL_ERROR "${file} has no extended Description")
+  endif()
+endfunction()

@@ -32,7 +32,8 @@ echo "lintian: no error in the packages of $(basename "$changes")"
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-listing() { dpkg-deb -c "$1" | awk '{print $1, $2, $6}'; }
+# dpkg-deb lists the root folder ./ as a member, CPack does not.
+listing() { dpkg-deb -c "$1" | awk '$6 != "./" {print $1, $2, $6}'; }
 if ! diff <(listing "$cpack_deb") <(listing "$deb"); then
   echo "the two packages hold other files (< CPack, > dpkg-buildpackage)" >&2
   status=1

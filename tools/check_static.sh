@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The static checks, as CI runs them: clang-format over every C++ file (no change may be
 # needed), the layering of src/ (tools/include_graph.py), the licence identifiers and the
-# build's lists of files, then clang-tidy with .clang-tidy
-# over src/ through the compile commands of the static-checks preset. Exits non-zero on any
-# finding of any of them.
+# build's lists of files, then clang-tidy with .clang-tidy (its clang-analyzer checks too)
+# over src/ and tests/ through the compile commands of the static-checks preset, and over the
+# page's platform parts with em++'s flags. Exits non-zero on any finding of any of them.
 # Usage: tools/check_static.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -54,12 +54,40 @@ if [[ -z "$unlicensed" ]] && ((${#unlisted[@]} == 0)); then
   echo "sources: ${#licensed[@]} carry the MIT identifier; ${#built[@]} are named in the build"
 fi
 
-# The compile commands, and the embedded data headers that the sources include.
+# The compile commands of the program and the tests, and the embedded data headers that the
+# sources include.
 cmake --preset static-checks >/dev/null
 cmake --build --preset static-checks >/dev/null
 log=build/static-checks/clang-tidy.log
 tidy_status=0
-run-clang-tidy -quiet -p build/static-checks -j "$(nproc)" "$root/src/" >"$log" 2>&1 || tidy_status=$?
+run-clang-tidy -quiet -p build/static-checks -j "$(nproc)" "$root/src/" "$root/tests/" >"$log" 2>&1 ||
+  tidy_status=$?
+# The browser's platform parts are built only by Emscripten, so no compile command names them:
+# they are checked with the flags em++ adds (its target and its C library), where it is
+# installed. On CI it must be.
+mapfile -t web_files < <(git ls-files 'src/console/terminal/web/*.cpp')
+web_checked=0
+if command -v em++ >/dev/null; then
+  # -mllvm options are for em++'s own clang, not clang-tidy's.
+  read -ra em_flags < <(em++ --cflags | sed 's/-mllvm [^ ]*//g')
+  # Three checks are left out here. iconv's error value is (iconv_t)-1, an integer cast to a
+  # pointer, which performance-no-int-to-ptr reports, and web_iconv.cpp keeps such a handle in
+  # a const local, which misc-misplaced-const reports: both are the API's, not faults. With
+  # em++'s flags, bugprone-dynamic-static-initializers reports the extern declarations of the
+  # code page 932 tables (cp932_table.h), which have no initializer to be dynamic; the native
+  # runs over the same header report nothing.
+  web_checks=-performance-no-int-to-ptr,-misc-misplaced-const,-bugprone-dynamic-static-initializers
+  for file in "${web_files[@]}"; do
+    clang-tidy -quiet --checks="$web_checks" "$file" -- -std=c++20 -I"$root/src" -I"$root/build/static-checks/generated" \
+      "${em_flags[@]}" >>"$log" 2>&1 || tidy_status=$?
+  done
+  web_checked=${#web_files[@]}
+elif [[ -n "${CI:-}" ]]; then
+  echo "clang-tidy: no em++ to check ${web_files[*]} with"
+  status=1
+else
+  echo "clang-tidy: ${web_files[*]} not checked: no em++ (Debian: emscripten)"
+fi
 # A finding in a header is reported once for each source that includes it: list each once.
 findings="$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^/.*: (warning|error): ' | sort -u || true)"
 if [[ -n "$findings" ]]; then
@@ -67,8 +95,10 @@ if [[ -n "$findings" ]]; then
 fi
 errors="$(grep -c ': error: ' <<<"$findings" || true)"
 warnings="$(grep -c ': warning: ' <<<"$findings" || true)"
-mapfile -t tidy_files < <(git ls-files 'src/*.cpp')
-echo "clang-tidy: ${#tidy_files[@]} files of src/, ${errors} findings that fail, ${warnings} reported only (full log: $log)"
+mapfile -t src_files < <(git ls-files 'src/*.cpp' ':!src/console/terminal/web/*')
+mapfile -t test_files < <(git ls-files 'tests/*.cpp')
+echo "clang-tidy: ${#src_files[@]} files of src/, ${#test_files[@]} of tests/ and ${web_checked} of the page's" \
+  "platform parts, ${errors} findings that fail, ${warnings} reported only (full log: $log)"
 if ((tidy_status != 0 || errors != 0)); then
   status=1
 fi

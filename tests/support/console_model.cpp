@@ -95,7 +95,7 @@ std::size_t ConsoleModel::index(int row, int column) {
     throw std::out_of_range("no cell at row " + std::to_string(row) + ", column " +
                             std::to_string(column));
   }
-  return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
 }
 
 const ConsoleModel::Cell& ConsoleModel::cell(int row, int column) const {
@@ -344,21 +344,21 @@ bool same_cell(const ConsoleModel::Cell& expected, const ConsoleModel::Cell& sho
 
 }  // namespace
 
-::testing::AssertionResult same_console(const ConsoleModel& expected, const ConsoleModel& shown) {
+::testing::AssertionResult same_console(const ConsoleModel& expected, const ConsoleModel& actual) {
   for (int row = 1; row <= ConsoleModel::kRows; ++row) {
     for (int column = 1; column <= ConsoleModel::kColumns; ++column) {
-      if (same_cell(expected.cell(row, column), shown.cell(row, column))) continue;
+      if (same_cell(expected.cell(row, column), actual.cell(row, column))) continue;
       return ::testing::AssertionFailure()
              << "row " << row << " column " << column << " differs; expected\n"
              << expected.render_utf8() << "shown\n"
-             << shown.render_utf8();
+             << actual.render_utf8();
     }
   }
-  if (expected.row() != shown.row() || expected.column() != shown.column() ||
-      in_effect(expected.attribute()) != in_effect(shown.attribute())) {
+  if (expected.row() != actual.row() || expected.column() != actual.column() ||
+      in_effect(expected.attribute()) != in_effect(actual.attribute())) {
     return ::testing::AssertionFailure()
            << "the cursor or the attributes in force differ: " << expected.row() << ","
-           << expected.column() << " and " << shown.row() << "," << shown.column();
+           << expected.column() << " and " << actual.row() << "," << actual.column();
   }
   return ::testing::AssertionSuccess();
 }

@@ -106,7 +106,7 @@ class ConsoleModel {
   Cell& at(int row, int column) { return cells_[index(row, column)]; }
   static std::size_t index(int row, int column);
 
-  std::array<Cell, kRows * kColumns> cells_;
+  std::array<Cell, std::size_t{kRows} * kColumns> cells_;
   int row_ = 1;
   int column_ = 1;
   std::vector<int> attribute_;
@@ -135,6 +135,6 @@ struct ExpectedRow {
 // Passes when both show the same cells (characters and attributes), the cursor in the same
 // place and the same attribute in force; an attribute counts as what it shows ([0, 36] as
 // [36]). On failure it names the first difference and shows both screens.
-::testing::AssertionResult same_console(const ConsoleModel& expected, const ConsoleModel& shown);
+::testing::AssertionResult same_console(const ConsoleModel& expected, const ConsoleModel& actual);
 
 }  // namespace bpconsult::testing

@@ -141,10 +141,10 @@ bool terminals_required();
 }  // namespace bpconsult::testing
 
 // Skips the test for the reason, or fails it where terminals_required().
-#define BPCONSULT_TERMINAL_MISSING(why)                                  \
-  do {                                                                   \
-    if (::bpconsult::testing::terminals_required()) GTEST_FAIL() << why; \
-    GTEST_SKIP() << why;                                                 \
+#define BPCONSULT_TERMINAL_MISSING(why)                                    \
+  do {                                                                     \
+    if (::bpconsult::testing::terminals_required()) GTEST_FAIL() << (why); \
+    GTEST_SKIP() << (why);                                                 \
   } while (false)
 
 namespace bpconsult::testing {}  // namespace bpconsult::testing

@@ -110,9 +110,11 @@ class ScreenInTmux : public testing::TerminalUnderTest {
     if (differences != nullptr) {
       const std::size_t at =
           std::mismatch(want.begin(), want.end(), held.begin(), held.end()).first - want.begin();
-      *differences += "screen's window (hardcopy) differs from row " +
-                      std::to_string(1 + std::count(want.begin(), want.begin() + at, '\n')) +
-                      " on\n";
+      *differences +=
+          "screen's window (hardcopy) differs from row " +
+          std::to_string(
+              1 + std::count(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
+          " on\n";
     }
     return false;
   }

@@ -26,10 +26,8 @@
 namespace bpconsult {
 namespace {
 
-using testing::answer;
 using testing::CellAttr;
 using testing::press;
-using testing::press_return;
 using testing::sjis;
 using testing::Step;
 using testing::TerminalCell;

@@ -23,12 +23,41 @@ void StreamConverter::convert(std::string_view bytes, std::string& terminal) {
   // show, which a redraw could not put back.
   for (char byte : bytes) {
     waiting_ += byte;
-    parser_.take(static_cast<unsigned char>(byte), state_);
+    parser_.take(static_cast<unsigned char>(byte), shift_jis_pass_);
     if (parser_.between_pieces()) {
       terminal += waiting_;
       waiting_.clear();
     }
   }
+}
+
+void StreamConverter::ShiftJisPass::execute(unsigned char control) {
+  const bool past_end = state_.column() > kConsoleColumns;
+  state_.execute(control);
+  if (past_end && control == '\b') replace_last(1, true);
+}
+
+void StreamConverter::ShiftJisPass::csi_dispatch(std::string_view text) {
+  const ControlSequence sequence = read_control_sequence(text);
+  if (!ConsoleState::acts_on(sequence)) return;
+  const bool past_end = state_.column() > kConsoleColumns;
+  state_.apply(sequence);
+  if (sequence.final_byte == 'm') {
+    // The whole attribute, as the redraw sets it.
+    waiting_.resize(waiting_.size() - text.size());
+    waiting_ += state_.attribute_in_force() == 0 ? kPlainAttributes : state_.attributes();
+    return;
+  }
+  if (!past_end) return;
+  if (sequence.final_byte == 'D') replace_last(text.size(), true);
+  if (sequence.final_byte == 'K' && sequence.number(0) == 0) replace_last(text.size(), false);
+}
+
+void StreamConverter::ShiftJisPass::replace_last(std::size_t size, bool with_position) {
+  waiting_.resize(waiting_.size() - size);
+  if (!with_position) return;
+  StringSink sink(waiting_);
+  put_position(sink, state_.row(), std::min(state_.column(), kConsoleColumns));
 }
 
 std::string StreamConverter::screen() const {

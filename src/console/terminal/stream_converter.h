@@ -10,7 +10,14 @@
 //
 // For a terminal that shows Shift-JIS only the parser and the state work: the stream goes on
 // byte for byte (a double-byte character or an escape sequence once it is whole), and the
-// state keeps the cells for the redraw.
+// state keeps the cells for the redraw. Only the pieces that a terminal of today reads
+// otherwise than the target console are sent as what the target makes of them, as the redraw
+// sends them: each SGR whole (ESC [36m as ESC [0;36m, ESC [m as ESC [0m), since the target's
+// sets the whole attribute where a terminal's adds to it; and the steps whose meaning depends
+// on a cursor past the end of a row, which terminals keep in their own ways (some on column
+// 80 with a wrap pending, some past the end as the target does): a cursor-back (ESC [nD, BS)
+// from there as ESC [r;cH of where it stops, ESC [K from there (which erases nothing) not at
+// all. So the live screen and the redraw after a stop agree on every terminal.
 //
 // The parser's state is kept from one call to the next: a lead byte waits for its trail byte
 // and an escape sequence may arrive in pieces (the application writes a lone ESC, then the
@@ -35,6 +42,9 @@ enum class TerminalCharset { kUtf8, kShiftJis };
 class StreamConverter {
  public:
   explicit StreamConverter(TerminalCharset charset = TerminalCharset::kUtf8);
+  // Its parts refer to its state.
+  StreamConverter(const StreamConverter&) = delete;
+  StreamConverter& operator=(const StreamConverter&) = delete;
 
   // Reads the bytes and appends to terminal what the terminal is to get for them.
   void convert(std::string_view bytes, std::string& terminal);
@@ -60,12 +70,31 @@ class StreamConverter {
   int column() const { return state_.column(); }
 
  private:
+  // The pieces for a Shift-JIS terminal: to the state, and the steps from past the end of a
+  // row rewritten in waiting_.
+  class ShiftJisPass final : public ConsoleEvents {
+   public:
+    ShiftJisPass(ConsoleState& state, std::string& waiting) : state_(state), waiting_(waiting) {}
+    void print(std::string_view sjis) override { state_.print(sjis); }
+    void execute(unsigned char control) override;
+    void csi_dispatch(std::string_view text) override;
+    void esc_dispatch(std::string_view sequence) override { state_.esc_dispatch(sequence); }
+
+   private:
+    // The piece at the end of waiting_ becomes the cursor's position, or nothing.
+    void replace_last(std::size_t size, bool with_position);
+
+    ConsoleState& state_;
+    std::string& waiting_;
+  };
+
   ConsoleParser parser_;
   ConsoleState state_;
   // For a UTF-8 terminal only.
   std::optional<Utf8Mender> mender_;
   // On a Shift-JIS terminal, the bytes of the piece being read, until it is whole.
   std::string waiting_;
+  ShiftJisPass shift_jis_pass_{state_, waiting_};
 };
 
 }  // namespace bpconsult

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "console/control_codes.h"
+
 namespace bpconsult {
 namespace {
 
@@ -25,11 +27,11 @@ enum Class : unsigned char {
 };
 
 constexpr Class class_of(unsigned byte) {
-  if (byte == 0x1B) return kEsc;
+  if (byte == static_cast<unsigned char>(kEscape)) return kEsc;
   if (byte < 0x20) return kControl;
   if (byte < 0x30) return kIntermediate;
   if (byte < 0x40) return kParameter;
-  if (byte == 0x5B) return kBracket;
+  if (byte == static_cast<unsigned char>(kCsiIntroducer)) return kBracket;
   if (byte < 0x7F) return kFinal;
   if (byte == 0x7F) return kDelete;
   if ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) return kLeadByte;

@@ -2,6 +2,7 @@
 #include "console/terminal/console_state.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "console/control_codes.h"
 #include "console/locale/cp932_conversion.h"
@@ -12,7 +13,7 @@ namespace bpconsult {
 int ControlSequence::number(std::size_t n) const {
   int value = 0;
   for (char ch : parameters) {
-    if (ch == ';') {
+    if (ch == kParameterSeparator) {
       if (n == 0) return value;
       --n;
       value = 0;
@@ -29,8 +30,9 @@ ControlSequence read_control_sequence(std::string_view sequence) {
   if (sequence.size() < 3) return read;
   read.parameters = sequence.substr(2, sequence.size() - 3);
   read.final_byte = sequence.back();
-  read.plain = std::all_of(read.parameters.begin(), read.parameters.end(),
-                           [](char ch) { return (ch >= '0' && ch <= '9') || ch == ';'; });
+  read.plain = std::all_of(read.parameters.begin(), read.parameters.end(), [](char ch) {
+    return (ch >= '0' && ch <= '9') || ch == kParameterSeparator;
+  });
   return read;
 }
 
@@ -95,8 +97,10 @@ CutRuns ConsoleState::cut_by(CellGrid::Span columns) const {
 }
 
 bool ConsoleState::acts_on(const ControlSequence& sequence) {
-  return sequence.plain &&
-         std::string_view("HBDJKm").find(sequence.final_byte) != std::string_view::npos;
+  constexpr char kActedOn[] = {kCursorPosition, kCursorDown,  kCursorBack,
+                               kEraseInDisplay, kEraseInLine, kSelectRendition};
+  return sequence.plain && std::find(std::begin(kActedOn), std::end(kActedOn),
+                                     sequence.final_byte) != std::end(kActedOn);
 }
 
 std::optional<CellGrid::Span> ConsoleState::erased_in_cursor_row(
@@ -104,10 +108,10 @@ std::optional<CellGrid::Span> ConsoleState::erased_in_cursor_row(
   if (!acts_on(sequence)) return std::nullopt;
   const int end = std::min(column_, kConsoleColumns);
   const int n = sequence.number(0);
-  if (sequence.final_byte == 'J') {
+  if (sequence.final_byte == kEraseInDisplay) {
     if (n == 0 && column_ <= kConsoleColumns) return CellGrid::Span{column_, kConsoleColumns};
     if (n == 1) return CellGrid::Span{1, end};
-  } else if (sequence.final_byte == 'K') {
+  } else if (sequence.final_byte == kEraseInLine) {
     if (n == 0 && column_ <= kConsoleColumns) return CellGrid::Span{column_, kConsoleColumns};
     if (n == 1) return CellGrid::Span{1, end};
     if (n == 2) return CellGrid::Span{1, kConsoleColumns};
@@ -119,18 +123,18 @@ void ConsoleState::apply(const ControlSequence& sequence) {
   if (!acts_on(sequence)) return;
   const int n = std::max(sequence.number(0), 1);
   switch (sequence.final_byte) {
-    case 'H':
+    case kCursorPosition:
       row_ = std::min(std::max(sequence.number(0), 1), kConsoleRows);
       column_ = std::min(std::max(sequence.number(1), 1), kConsoleColumns);
       break;
-    case 'B':
+    case kCursorDown:
       row_ = std::min(row_ + n, kConsoleRows);
       break;
-    case 'D':
+    case kCursorBack:
       // From past the end the target counts from column 81.
       column_ = std::max(column_ - n, 1);
       break;
-    case 'J':
+    case kEraseInDisplay:
       if (sequence.number(0) == 2) {
         row_ = 1;
         column_ = 1;
@@ -145,10 +149,10 @@ void ConsoleState::apply(const ControlSequence& sequence) {
         for (int row = 1; row < row_; ++row) erase_columns(row, {1, kConsoleColumns});
       }
       break;
-    case 'K':
+    case kEraseInLine:
       if (const auto columns = erased_in_cursor_row(sequence)) erase_columns(row_, *columns);
       break;
-    case 'm':
+    case kSelectRendition:
       select_rendition(sequence);
       break;
     default:
@@ -179,7 +183,7 @@ void ConsoleState::select_rendition(const ControlSequence& sequence) {
   } else {
     sgr = kSgrResetPrefix;
     sgr += sequence.parameters;
-    sgr += 'm';
+    sgr += kSelectRendition;
   }
   in_force_ = attribute_index(sgr);
 }

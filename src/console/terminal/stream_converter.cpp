@@ -42,15 +42,16 @@ void StreamConverter::ShiftJisPass::csi_dispatch(std::string_view text) {
   if (!ConsoleState::acts_on(sequence)) return;
   const bool past_end = state_.column() > kConsoleColumns;
   state_.apply(sequence);
-  if (sequence.final_byte == 'm') {
+  if (sequence.final_byte == kSelectRendition) {
     // The whole attribute, as the redraw sets it.
     waiting_.resize(waiting_.size() - text.size());
     waiting_ += state_.attribute_in_force() == 0 ? kPlainAttributes : state_.attributes();
     return;
   }
   if (!past_end) return;
-  if (sequence.final_byte == 'D') replace_last(text.size(), true);
-  if (sequence.final_byte == 'K' && sequence.number(0) == 0) replace_last(text.size(), false);
+  if (sequence.final_byte == kCursorBack) replace_last(text.size(), true);
+  if (sequence.final_byte == kEraseInLine && sequence.number(0) == 0)
+    replace_last(text.size(), false);
 }
 
 void StreamConverter::ShiftJisPass::replace_last(std::size_t size, bool with_position) {

@@ -26,9 +26,9 @@ void put_number(ByteSink& sink, int value) {
 void put_position(ByteSink& sink, int row, int column) {
   sink.put(kCsiStart);
   put_number(sink, row);
-  sink.put(";");
+  sink.put(std::string_view(&kParameterSeparator, 1));
   put_number(sink, column);
-  sink.put("H");
+  sink.put(std::string_view(&kCursorPosition, 1));
 }
 
 void Utf8Mender::print(std::string_view sjis) {
@@ -96,26 +96,26 @@ void Utf8Mender::csi_dispatch(std::string_view text) {
   }
   const int n = std::max(sequence.number(0), 1);
   switch (sequence.final_byte) {
-    case 'H': {
+    case kCursorPosition: {
       state_.apply(sequence);
       const bool within = std::max(sequence.number(0), 1) == state_.row() &&
                           std::max(sequence.number(1), 1) == state_.column();
       within ? void(*out_ += text) : place_cursor();
       return;
     }
-    case 'B': {
+    case kCursorDown: {
       const bool within = state_.row() + n <= kConsoleRows;
       state_.apply(sequence);
       within ? void(*out_ += text) : place_cursor();
       return;
     }
-    case 'D': {
+    case kCursorBack: {
       const bool within = state_.column() <= kConsoleColumns && state_.column() - n >= 1;
       state_.apply(sequence);
       within ? void(*out_ += text) : place_cursor();
       return;
     }
-    case 'm':
+    case kSelectRendition:
       state_.apply(sequence);
       *out_ += state_.attribute_in_force() == 0 ? kPlainAttributes : state_.attributes();
       return;
@@ -123,13 +123,14 @@ void Utf8Mender::csi_dispatch(std::string_view text) {
       break;
   }
   // ESC [nJ, ESC [nK.
-  if (sequence.final_byte == 'K' && sequence.number(0) == 0 && state_.column() > kConsoleColumns) {
+  if (sequence.final_byte == kEraseInLine && sequence.number(0) == 0 &&
+      state_.column() > kConsoleColumns) {
     // Past the end of the row there is nothing left to erase; the terminal's cursor is
     // still on column 80, which it would erase.
     return;
   }
   if (const auto columns = state_.erased_in_cursor_row(sequence)) mend(state_.cut_by(*columns));
-  if (sequence.final_byte == 'J' && sequence.number(0) == 2) {
+  if (sequence.final_byte == kEraseInDisplay && sequence.number(0) == 2) {
     // Home first: a terminal may leave the part of the cursor's row after wide characters
     // standing otherwise.
     *out_ += kCursorHome;

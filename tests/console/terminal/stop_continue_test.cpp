@@ -166,12 +166,14 @@ ConsoleModel screen_of(const std::string& shown, bool shift_jis) {
   return model;
 }
 
-// The converted stream of the program's Shift-JIS stream, as the terminal gets it.
-std::string converted(const std::string& sjis) {
+// The program's Shift-JIS stream as the terminal gets it: converted for a UTF-8 terminal, or as
+// it is, each SGR whole, for a Shift-JIS one.
+std::string converted(const std::string& sjis, bool shift_jis = false) {
   std::FILE* file = std::tmpfile();
   EXPECT_NE(file, nullptr);
   {
-    TerminalOutput output(::fileno(file), std::chrono::microseconds::zero());
+    TerminalOutput output(::fileno(file), std::chrono::microseconds::zero(),
+                          shift_jis ? TerminalCharset::kShiftJis : TerminalCharset::kUtf8);
     output.write(sjis);
     output.flush();
   }
@@ -223,9 +225,8 @@ TEST(StopAndContinue, TerminalAsFoundWhileStoppedAndTheScreenAgainAfter) {
     SCOPED_TRACE(c.name);
     if (c.shift_jis && shift_jis_path.empty()) GTEST_SKIP() << why;
     // What the terminal gets up to the prompt, and at the end of the menu after it.
-    const std::string shown_at_prompt = c.shift_jis ? at_prompt : converted(at_prompt);
-    const std::string menu_end =
-        (c.shift_jis ? at_menu : converted(at_menu)).substr(shown_at_prompt.size());
+    const std::string shown_at_prompt = converted(at_prompt, c.shift_jis);
+    const std::string menu_end = converted(at_menu, c.shift_jis).substr(shown_at_prompt.size());
     ASSERT_GT(menu_end.size(), 40u);
     PseudoTerminal pty;
     if (!pty.open(&why)) GTEST_SKIP() << why;

@@ -23,8 +23,10 @@ namespace {
 
 using enum Word;
 
-// After this many errors the reader stops: the first ones are what a writer mends first.
-constexpr std::size_t kMaxErrors = 20;
+// Of a line longer than this, a message shows this many bytes around the place, from this
+// many before it.
+constexpr std::size_t kMaxShownLineBytes = 160;
+constexpr std::size_t kShownBeforePlace = 60;
 // What one token takes of a clause's work space besides its text, as in the answer reader.
 constexpr std::size_t kTokenCost = 16;
 
@@ -155,50 +157,23 @@ class Reader {
  private:
   // --- messages ---
 
-  Word in_language(Word word) const {
-    if (options_.language == Language::kJapanese) return word;
-    return static_cast<Word>(static_cast<std::size_t>(word) + 1);  // its English twin
-  }
-
   std::string say(Word word, std::initializer_list<std::string_view> names = {}) const {
-    std::string said(text(in_language(word)));
-    std::size_t n = 1;
-    for (std::string_view name : names) {
-      const std::string mark = "{" + std::to_string(n++) + "}";
-      for (std::size_t at = said.find(mark); at != std::string::npos;
-           at = said.find(mark, at + name.size())) {
-        said.replace(at, mark.size(), name);
-      }
-    }
-    return said;
+    return message_text(word, names, options_.language);
   }
 
   bool stopped() const { return errors_ >= kMaxErrors; }
 
   void report(bool warning, Place place, const std::string& message) {
     if (stopped()) return;
-    std::string& out = messages_;
-    out += file_name_;
-    std::string line_text;
-    std::string marker;
+    std::optional<MessageLine> line;
     if (place) {
-      const auto [line, byte] = lines_.locate(*place);
-      const std::string_view whole = lines_.line(line);
-      out += ":" + std::to_string(line + 1) + ":" +
-             std::to_string(characters(whole.substr(0, byte)) + 1);
-      // The line as it is, except that a control character shows as '?', so that none
-      // reaches a terminal live; the mark stands under the place, a tab kept as a tab.
-      for (char c : whole) line_text += is_control(static_cast<std::uint8_t>(c)) ? '?' : c;
-      for (std::size_t i = 0; i < byte; ++i) marker += whole[i] == '\t' ? '\t' : ' ';
-      marker += '^';
+      const auto [index, byte] = lines_.locate(*place);
+      line = MessageLine{.number = index + 1, .text = lines_.line(index), .byte = byte};
     }
-    out += ": ";
-    out += text(in_language(warning ? kf_warning : kf_error));
-    out += ": " + message + "\n";
-    if (place) out += line_text + "\n" + marker + "\n";
+    messages_ += knowledge_message(file_name_, line, warning, message, options_.language);
     if (!warning && ++errors_ == kMaxErrors) {
-      out += std::string(file_name_) + ": " + std::string(text(in_language(kf_error))) + ": " +
-             say(kf_too_many_errors) + "\n";
+      messages_ += knowledge_message(file_name_, std::nullopt, false, say(kf_too_many_errors),
+                                     options_.language);
     }
   }
   void error(Place place, const std::string& message) { report(false, place, message); }
@@ -606,6 +581,64 @@ class Reader {
 };
 
 }  // namespace
+
+std::string message_text(Word word, std::initializer_list<std::string_view> names,
+                         Language language) {
+  // A message's English twin is the word after it (vocabulary.h).
+  if (language != Language::kJapanese) word = static_cast<Word>(static_cast<std::size_t>(word) + 1);
+  std::string said(text(word));
+  std::size_t n = 1;
+  for (std::string_view name : names) {
+    const std::string mark = "{" + std::to_string(n++) + "}";
+    for (std::size_t at = said.find(mark); at != std::string::npos;
+         at = said.find(mark, at + name.size())) {
+      said.replace(at, mark.size(), name);
+    }
+  }
+  return said;
+}
+
+std::string knowledge_message(std::string_view file_name, const std::optional<MessageLine>& line,
+                              bool warning, std::string_view text, Language language) {
+  std::string out(file_name);
+  if (line) {
+    out += ":" + std::to_string(line->number) + ":" +
+           std::to_string(characters(line->text.substr(0, line->byte)) + 1);
+  }
+  out += ": " + message_text(warning ? kf_warning : kf_error, {}, language) + ": ";
+  out.append(text).append("\n");
+  if (line) {
+    // The line as it is, or of a long line the part around the place, except that a control
+    // character shows as '?', so that none reaches a terminal live; the mark stands under the
+    // place, a tab kept as a tab.
+    const std::string_view whole = line->text;
+    const std::size_t place = std::min(line->byte, whole.size());
+    std::size_t begin = 0;
+    std::size_t end = whole.size();
+    if (whole.size() > kMaxShownLineBytes) {
+      // The first character boundary from the wanted start, the last one to the wanted end.
+      const std::size_t wanted = place > kShownBeforePlace ? place - kShownBeforePlace : 0;
+      end = 0;
+      for (std::size_t i = 0; i < whole.size();) {
+        const bool pair = is_lead_byte(static_cast<std::uint8_t>(whole[i])) && i + 1 < whole.size();
+        const std::size_t next = i + (pair ? 2 : 1);
+        if (i < wanted) begin = next;
+        if (next <= wanted + kMaxShownLineBytes) end = next;
+        i = next;
+      }
+      begin = std::min(begin, place);
+    }
+    const std::string_view shown = whole.substr(begin, end - begin);
+    if (begin > 0) out += "...";
+    for (char c : shown) out += is_control(static_cast<std::uint8_t>(c)) ? '?' : c;
+    if (end < whole.size()) out += "...";
+    out += '\n';
+    if (begin > 0) out += "   ";
+    for (std::size_t i = begin; i < place; ++i) out += whole[i] == '\t' ? '\t' : ' ';
+    out += "^\n";
+  }
+  return out;
+}
 
 KnowledgeReading read_knowledge(std::string_view sjis, std::string_view file_name,
                                 const KnowledgeReadOptions& options) {

@@ -19,14 +19,19 @@
 // of the place it is about, as a compiler does.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/knowledge.h"
+#include "app/vocabulary.h"
 #include "console/locale/user_locale.h"
 
 namespace bpconsult {
+
+// After this many errors a reading stops: the first ones are what a writer mends first.
+inline constexpr std::size_t kMaxErrors = 20;
 
 struct KnowledgeReadOptions {
   Language language = Language::kJapanese;  // of the messages
@@ -39,6 +44,24 @@ struct KnowledgeReading {
   // the line of the file and a line with a mark under the place; empty when there is none.
   std::string messages;
 };
+
+// The line of a file that a message is about: its number (from 1), its bytes, and the byte
+// (from 0) of the place in it.
+struct MessageLine {
+  std::size_t number = 0;
+  std::string_view text;
+  std::size_t byte = 0;
+};
+
+// One message as the reader writes it (Shift-JIS): `FILE:LINE:COLUMN: kind: text` and a line
+// end, then the line (a control character in it shown as '?') and a mark under the place;
+// without a line, `FILE: kind: text` alone. The column counts characters from 1.
+std::string knowledge_message(std::string_view file_name, const std::optional<MessageLine>& line,
+                              bool warning, std::string_view text, Language language);
+
+// A message word's text in the language, with {1}, {2}, ... replaced by the names.
+std::string message_text(Word word, std::initializer_list<std::string_view> names,
+                         Language language);
 
 // Reads the knowledge from Shift-JIS text; file_name is what the messages call it.
 [[nodiscard]] KnowledgeReading read_knowledge(std::string_view sjis, std::string_view file_name,

@@ -76,7 +76,9 @@ namespace bpconsult {
   X(kf_attribute_twice) X(kf_attribute_twice_en) X(kf_no_answers) X(kf_no_answers_en) \
   X(kf_no_question) X(kf_no_question_en) X(kf_no_conclusion) X(kf_no_conclusion_en) \
   X(kf_no_advice) X(kf_no_advice_en) X(kf_advice_twice) X(kf_advice_twice_en) \
-  X(kf_short_twice) X(kf_short_twice_en) X(kf_too_many_errors) X(kf_too_many_errors_en)
+  X(kf_short_twice) X(kf_short_twice_en) X(kf_too_many_errors) X(kf_too_many_errors_en) \
+  X(kf_not_cp932) X(kf_not_cp932_en) X(kf_file_too_large) X(kf_file_too_large_en) \
+  X(kf_cannot_read) X(kf_cannot_read_en)
 
 #define BPCONSULT_APP_WORDS(X)                                                            \
   BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_READING_WORDS(X)        \

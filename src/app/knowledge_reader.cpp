@@ -734,14 +734,14 @@ class Reader {
         for (const Condition& c : frames[f].conditions) read[c.attribute] = true;
       }
       // A condition allowing every value, on an attribute that not every frame reads.
+      std::vector<std::size_t> readers(knowledge.attributes().size(), 0);
+      for (std::size_t f : own) {
+        for (const Condition& c : frames[f].conditions) ++readers[c.attribute];
+      }
       for (std::size_t f : own) {
         for (const Condition& c : frames[f].conditions) {
           const std::size_t all = knowledge.attribute(c.attribute).values.size();
-          const bool everyone = std::all_of(own.begin(), own.end(), [&](std::size_t g) {
-            return std::any_of(frames[g].conditions.begin(), frames[g].conditions.end(),
-                               [&](const Condition& d) { return d.attribute == c.attribute; });
-          });
-          if (c.allowed.size() == all && !everyone) {
+          if (c.allowed.size() == all && readers[c.attribute] < own.size()) {
             note(frame_places_[f],
                  say(kf_allows_every_value, {knowledge.attribute(c.attribute).name}));
           }

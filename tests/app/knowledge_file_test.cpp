@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/built_in_knowledge.h"
+#include "app/inference.h"
 #include "app/knowledge_terms.h"
 #include "support/process.h"
 #include "support/sjis.h"
@@ -81,6 +82,40 @@ TEST(KnowledgeFile, CharacterSetOfTheFile) {
     EXPECT_EQ(text.sjis, c.sjis);
     EXPECT_EQ(utf8(text.messages), c.messages);
   }
+}
+
+// The sample of the package's examples: one frame widened and moved first, which four frames
+// after it can no longer follow; a consultation they decided now gets the moved frame's value.
+TEST(KnowledgeFile, SampleWhereTheOrderMatters) {
+  const std::string path = std::string(BPCONSULT_SOURCE_DIR) + "/docs/examples/order_matters.txt";
+  const KnowledgeReading reading =
+      read_knowledge_file(path, {.language = Language::kEnglish, .explain = true});
+  ASSERT_TRUE(reading.knowledge.has_value()) << reading.messages;
+  std::string expected;
+  for (int frame = 2; frame <= 5; ++frame) {
+    expected += "frame " + std::to_string(frame) + " never holds: for every record it covers, " +
+                "frame 1 holds first\n";
+  }
+  std::string warnings;
+  for (std::size_t at = reading.messages.find("frame "); at != std::string::npos;
+       at = reading.messages.find("frame ", at + 1)) {
+    if (at > 0 && reading.messages[at - 2] != ':') continue;  // only the message texts
+    warnings += reading.messages.substr(at, reading.messages.find('\n', at) + 1 - at);
+  }
+  EXPECT_EQ(warnings, expected);
+  const Knowledge& knowledge = *reading.knowledge;
+  Record record = knowledge.new_record();
+  const auto answer = [&](AttributeIndex q, const char* typed) {
+    record[q] = knowledge.attribute(q).find(Term::word(typed));
+  };
+  answer(0, "down");
+  answer(1, "down");
+  answer(2, "up");
+  answer(3, "low");
+  InferenceTrace trace;
+  ASSERT_TRUE(derive_conclusions(knowledge, record, &trace));
+  EXPECT_EQ(trace[0].back().frame, 1);
+  EXPECT_EQ(knowledge.attribute(4).values[*record[4]].short_text, sjis("第３段階"));
 }
 
 class KnowledgeFileProgram : public ::testing::Test {

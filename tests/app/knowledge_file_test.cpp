@@ -173,6 +173,30 @@ TEST_F(KnowledgeFileProgram, RunsOnTheFilesKnowledge) {
   EXPECT_EQ(built_in.out.find(sjis("【書き換えた助言】")), std::string::npos);
 }
 
+// A frame left out: reading warns of the gap, naming the record, and a consultation with that
+// record gets the screen that says no frame holds, then the return prompt, instead of the
+// echo screen.
+TEST_F(KnowledgeFileProgram, GapWarnedAndShownOnItsOwnScreen) {
+  std::string terms = utf8(knowledge_terms(built_in_knowledge()));
+  const std::string frame_9 =
+      "frame(投薬の段階 = 第１段階（穏やか）, [効果 = [unch], 回復 = [unch], 体力 = [up]]).\n";
+  const std::size_t at = terms.find(frame_9);
+  ASSERT_NE(at, std::string::npos);
+  terms.erase(at, frame_9.size());
+  const std::string path = file("gap.txt", terms);
+  const testing::ProcessResult result =
+      run({"--knowledge-file", path}, "waunch.\nunch.\nup.\nlow.\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err,
+            path + ":36:1: warning: no frame of 投薬の段階 holds for the record " +
+                "効果 = unch, 回復 = unch, 体力 = up (a consultation with these " +
+                "answers reaches no conclusion)\n" +
+                "frame(投薬の段階 = medium, [効果 = [unch], 回復 = [up], 体力 = [up]]).\n^\n");
+  EXPECT_NE(result.out.find(sjis("当てはまる枠がありません")), std::string::npos);
+  EXPECT_EQ(result.out.find(sjis("入力は下記の通りでした。")), std::string::npos);
+  EXPECT_NE(result.out.find(sjis("作業終了 w と英１文字入力 MENU 戻り")), std::string::npos);
+}
+
 // A file that cannot be used ends the run with exit code 2 and one message on standard
 // error, before anything is written to standard output; --help does not read the file.
 TEST_F(KnowledgeFileProgram, FileThatCannotBeUsed) {

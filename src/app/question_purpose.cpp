@@ -32,6 +32,7 @@ std::vector<int> possible_frames(const AnswerSpace& space, const PartialChoice& 
 
 // True when, in every record keeping the answers given, another answer to question j leaves
 // the frame that holds for conclusion c as it is.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): question then conclusion, as named
 bool never_changes(const AnswerSpace& space, const PartialChoice& given, std::size_t j,
                    std::size_t c) {
   bool changes = false;

@@ -9,7 +9,7 @@ namespace bpconsult {
 
 // The only place that knows how the record holds its pairs: everything above reads the
 // knowledge through the positions built here.
-AnswerSpace::AnswerSpace() : frames_(frame_table()) {
+AnswerSpace::AnswerSpace(std::span<const DrugFrame> frames) : frames_(frames) {
   const ConsultationAnswers empty;
   for (RecordPair pair : kAskedPairs) {
     Place place{(empty.*pair).attribute, {}};

@@ -41,7 +41,8 @@ struct Outcome {
 
 class AnswerSpace {
  public:
-  AnswerSpace();
+  // The knowledge's own frames, or others over the same questions (a test's tables).
+  explicit AnswerSpace(std::span<const DrugFrame> frames = frame_table());
 
   std::size_t question_count() const { return questions_.size(); }
   std::size_t conclusion_count() const { return conclusions_.size(); }

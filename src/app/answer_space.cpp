@@ -56,6 +56,14 @@ ConsultationAnswers AnswerSpace::record(const AnswerChoice& choice) const {
   return answers;
 }
 
+ConsultationAnswers AnswerSpace::derived_record(const AnswerChoice& choice) const {
+  ConsultationAnswers answers = record(choice);
+  for (std::size_t c = 0; c < conclusions_.size(); ++c) {
+    if (!derive_conclusion(answers, kDerivedPairs[c], frames_)) break;
+  }
+  return answers;
+}
+
 Outcome AnswerSpace::outcome(const AnswerChoice& choice, InferenceTrace* trace) const {
   ConsultationAnswers answers = record(choice);
   Outcome outcome;

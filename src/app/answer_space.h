@@ -61,6 +61,8 @@ class AnswerSpace {
 
   // The record of the answers, with every conclusion unset.
   ConsultationAnswers record(const AnswerChoice& choice) const;
+  // The record with the conclusions the inference derives for it (unset where none holds).
+  ConsultationAnswers derived_record(const AnswerChoice& choice) const;
   // The record run through the inference, with what each search looked at.
   Outcome outcome(const AnswerChoice& choice, InferenceTrace* trace = nullptr) const;
   // The value of a conclusion as the outcome gives it, or none.

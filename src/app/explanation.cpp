@@ -124,8 +124,9 @@ void await_explanation(Console& console) {
 void show_explanation(Console& console, const ConsultationAnswers& answers,
                       const InferenceTrace& trace, const WhatIfView* what_if) {
   Screen& screen = console.screen;
+  const bool first = what_if == nullptr || what_if->first;
   screen.clear();
-  sound_bell(screen);
+  if (first) sound_bell(screen);
   draw_frame(screen, Sgr::cyan, Layout::kFrame);
   show_text_at(screen, Sgr::cyan, Layout::kTitle, text(explain_title));
   const std::span<const DrugFrame> frames = frame_table();
@@ -135,9 +136,15 @@ void show_explanation(Console& console, const ConsultationAnswers& answers,
     if (c > 0) {
       // The conclusion before this one, which this one's frames read.
       const AttributeValuePair& read = answers.*kDerivedPairs[c - 1];
-      show_text_at(screen, Sgr::green, {row++, Layout::kTextColumn},
-                   std::string(text(explain_reads_first)) +
-                       term_text(pair_term(term(read.attribute), read.value->to_term())));
+      // (A read conclusion that no frame gave, which only a what-if record of a knowledge
+      // with a gap can have, shows as not known.)
+      show_text_at(
+          screen, Sgr::green, {row++, Layout::kTextColumn},
+          std::string(text(explain_reads_first)) +
+              (read.value
+                   ? term_text(pair_term(term(read.attribute), read.value->to_term()))
+                   : std::string(text(read.attribute)) + " " + std::string(text(pair_separator)) +
+                         " " + std::string(text(trace_unset))));
     }
     bool heading = false;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -153,7 +160,7 @@ void show_explanation(Console& console, const ConsultationAnswers& answers,
   }
   write_record(screen, answers, what_if);
   // The legend is typed when the screen first shows; a what-if redraw shows it at once.
-  const auto legend = what_if != nullptr ? show_text_at : type_text_at;
+  const auto legend = first ? type_text_at : show_text_at;
   legend(screen, Sgr::white, {Layout::kLegendRow, Layout::kTextColumn}, text(explain_legend));
   legend(screen, Sgr::white, {Layout::kCellsLegendRow, Layout::kTextColumn},
          text(explain_cells_legend));

@@ -45,6 +45,8 @@ void await_explanation(Console& console);
 struct WhatIfView {
   std::size_t selected = 0;
   const InferenceTrace* before = nullptr;
+  // The first drawing rings and types its legend, as without what-if; a redraw does neither.
+  bool first = true;
 };
 
 // The explanation screen of a consultation whose conclusions were derived with the trace.

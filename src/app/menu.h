@@ -2,6 +2,7 @@
 // Start-up, the title screen, the return prompt and the main menu.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "app/console_access.h"
@@ -29,14 +30,22 @@ enum class CascadeSide { kLeft, kRight };
 
 void title_screen(Console& console);
 void banner_cascade(Console& console, CascadeSide side);
-// Rings and shows the prompt on row 25 until the key w is pressed.
-void return_to_menu_prompt(Console& console);
+// Rings and shows the prompt on row 25 until the key w is pressed. A key that on_key takes
+// (it returns true) is not rung at; the prompt is shown again after it.
+void return_to_menu_prompt(Console& console, const std::function<bool(int)>& on_key = {});
 // Draws the menu and reads keys until one names an activity; a wrong key rings and the whole
 // menu is drawn again.
 [[nodiscard]] Activity main_menu(Console& console);
-// Runs one activity to its end. Returns the exit code when the activity ends the program
-// (the exit screen), nothing when the return prompt follows.
-[[nodiscard]] std::optional<int> run_activity(Console& console, Activity activity,
-                                              const RunOptions& options = {});
+// How an activity ended: with the program's exit code (the exit screen); having read the
+// return prompt's key itself (the what-if screen), so that the menu follows at once; or
+// with the return prompt to follow.
+struct ActivityEnd {
+  std::optional<int> exit_code;
+  bool prompt_answered = false;
+};
+
+// Runs one activity to its end.
+[[nodiscard]] ActivityEnd run_activity(Console& console, Activity activity,
+                                       const RunOptions& options = {});
 
 }  // namespace bpconsult

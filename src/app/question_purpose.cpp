@@ -97,6 +97,7 @@ std::optional<QuestionPurpose> question_purpose(const AnswerSpace& space,
       purpose.reading.push_back(frame);
     }
   }
+  purpose.needed = !never_changes(space, open, q, *conclusion);
   const std::vector<std::size_t> behind = questions_behind(space, *conclusion);
   for (std::size_t a = 0; a < space.answers(q).size(); ++a) {
     AnswerOutlook outlook;

@@ -30,6 +30,10 @@ struct QuestionPurpose {
   std::vector<int> possible;  // the frames of the conclusion that can still hold
   // Of those, the frames that read the question (first level) or the conclusion below.
   std::vector<int> reading;
+  // False when no answer to the question changes the frame that holds for the conclusion in
+  // any record that keeps the answers given: the inference does not need it (the advice
+  // still does).
+  bool needed = true;
   std::vector<AnswerOutlook> answers;
 };
 

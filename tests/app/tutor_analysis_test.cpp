@@ -34,13 +34,13 @@ std::string prefix_name(const GridPrefix& given) {
   return name;
 }
 
-// The questions after q that conclusion c depends on (the first on the first three, the
+// The questions from q on that conclusion c depends on (the first on the first three, the
 // second on all four) and whose every other answer leaves c's frame as it is in every record
 // keeping the answers given.
 std::set<std::size_t> grid_unused(const GridPrefix& given, std::size_t q, std::size_t c) {
   std::set<std::size_t> unused;
-  for (std::size_t j = q + 1; j < (c == 0 ? 3U : 4U); ++j) {
-    if (given[j]) continue;
+  for (std::size_t j = q; j < (c == 0 ? 3U : 4U); ++j) {
+    if (given[j] && j != q) continue;
     bool changes = false;
     for (const GridRecord& r : completions(given)) {
       for (const Value& other : testing::grid_domain(j)) {
@@ -82,6 +82,8 @@ TEST(QuestionPurpose, EveryPrefixAgainstTheBruteForce) {
       EXPECT_EQ(std::set<int>(purpose->possible.begin(), purpose->possible.end()), possible);
       // Every frame of either conclusion reads the question or conclusion in its place.
       EXPECT_EQ(std::set<int>(purpose->reading.begin(), purpose->reading.end()), possible);
+      // Needed unless no answer to it changes the conclusion's frame.
+      EXPECT_EQ(purpose->needed, grid_unused(prefix, q, c).count(q) == 0);
       ASSERT_EQ(purpose->answers.size(), testing::grid_domain(q).size());
       for (const AnswerOutlook& outlook : purpose->answers) {
         GridPrefix with = prefix;
@@ -89,8 +91,9 @@ TEST(QuestionPurpose, EveryPrefixAgainstTheBruteForce) {
         SCOPED_TRACE("answer " + term_text(with[q]->to_term()));
         EXPECT_EQ(std::set<int>(outlook.frames.begin(), outlook.frames.end()),
                   testing::grid_frames(with, c));
-        EXPECT_EQ(std::set<std::size_t>(outlook.unused.begin(), outlook.unused.end()),
-                  grid_unused(with, q, c));
+        std::set<std::size_t> unused = grid_unused(with, q, c);
+        unused.erase(q);
+        EXPECT_EQ(std::set<std::size_t>(outlook.unused.begin(), outlook.unused.end()), unused);
       }
     }
   }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <set>
 
-#include "app/command_line.h"
 #include "app/vocabulary.h"
 #include "console/reader/answer_reader.h"
 #include "console/screen/output_device.h"
@@ -218,13 +217,13 @@ TraceAnswer trace_answers(std::string_view argument) {
     Screen screen(kept);
     AnswerReader reader(input, screen);
     const std::optional<Term> read = reader.try_read_answer();
-    if (!read) return {with_line_feeds(kept.bytes()), kExitCodeOnUsageError};
+    if (!read) return {with_line_feeds(kept.bytes()), true};
     flatten(*read, answers);
   }
   const AnswerSpace space;
   if (answers.size() > space.question_count()) {
     return {std::string(text(trace_too_many)) + std::to_string(space.question_count()) + "\n",
-            kExitCodeOnUsageError};
+            true};
   }
   PartialChoice given(space.question_count());
   for (std::size_t q = 0; q < answers.size(); ++q) {
@@ -239,9 +238,9 @@ TraceAnswer trace_answers(std::string_view argument) {
       out += "    " + typed_text(row.answer) + std::string(text(valid_answer_suffix)) + "  " +
              std::string(text(row.description)) + "\n";
     }
-    return {out, kExitCodeOnUsageError};
+    return {out, true};
   }
-  return {trace_text(space, given), 0};
+  return {trace_text(space, given), false};
 }
 
 }  // namespace bpconsult

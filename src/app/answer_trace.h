@@ -45,12 +45,12 @@ struct ConclusionTrace {
 [[nodiscard]] std::string trace_text(const AnswerSpace& space, const PartialChoice& given);
 
 // What --trace prints for its argument (the answers as the answer reader reads them, joined
-// by commas, the period optional): the trace and exit code 0; or, for an answer that is
-// not one of its question's, the answers valid in its place, and for a syntax error the
-// reader's report with the place marked, both with exit code 2. Shift-JIS, LF line ends.
+// by commas, the period optional): the trace; or, refused, for an answer that is not one of
+// its question's the answers valid in its place, and for a syntax error the reader's report
+// with the place marked. Shift-JIS, LF line ends.
 struct TraceAnswer {
   std::string text;
-  int exit_code = 0;
+  bool refused = false;
 };
 [[nodiscard]] TraceAnswer trace_answers(std::string_view argument);
 

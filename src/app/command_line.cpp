@@ -118,7 +118,8 @@ CommandLineAnswer answer_command_line(const CommandLine& command, const UserLoca
       return {text_for_locale(decision_tables(), locale.shift_jis), false, 0};
     case CommandLineAction::kTrace: {
       const TraceAnswer trace = trace_answers(command.trace);
-      return {text_for_locale(trace.text, locale.shift_jis), trace.exit_code != 0, trace.exit_code};
+      return {text_for_locale(trace.text, locale.shift_jis), trace.refused,
+              trace.refused ? kExitCodeOnUsageError : 0};
     }
     case CommandLineAction::kUsageError:
       if (!command.excluded_by.empty()) {

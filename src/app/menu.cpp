@@ -42,8 +42,6 @@ constexpr Sgr kCascadeColours[] = {Sgr::red,     Sgr::green, Sgr::yellow, Sgr::b
                                    Sgr::magenta, Sgr::cyan,  Sgr::white};
 constexpr int kCascadeLines = static_cast<int>(std::size(kCascadeColours));
 
-constexpr int kReturnPromptKey = 'w';
-
 void draw_main_menu(Console& console) {
   Screen& screen = console.screen;
   screen.put_code(kEscape);
@@ -94,17 +92,6 @@ void banner_cascade(Console& console, CascadeSide side) {
     screen.set_attributes(kCascadeColours[k]);
     screen.write_term(term(Word::banner_word));
     screen.new_line();
-  }
-}
-
-void return_to_menu_prompt(Console& console, const std::function<bool(int)>& on_key) {
-  bool ring = true;
-  for (;;) {
-    if (ring) sound_bell(console.screen);
-    show_text_at(console.screen, Sgr::yellow, {25, 10}, text(Word::return_prompt_text));
-    const int key = console.reader.read_key();
-    if (key == kReturnPromptKey) return;
-    ring = !on_key || !on_key(key);
   }
 }
 

@@ -2,10 +2,10 @@
 // Start-up, the title screen, the return prompt and the main menu.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "app/console_access.h"
+#include "app/return_prompt.h"
 #include "app/run_options.h"
 
 namespace bpconsult {
@@ -30,9 +30,6 @@ enum class CascadeSide { kLeft, kRight };
 
 void title_screen(Console& console);
 void banner_cascade(Console& console, CascadeSide side);
-// Rings and shows the prompt on row 25 until the key w is pressed. A key that on_key takes
-// (it returns true) is not rung at; the prompt is shown again after it.
-void return_to_menu_prompt(Console& console, const std::function<bool(int)>& on_key = {});
 // Draws the menu and reads keys until one names an activity; a wrong key rings and the whole
 // menu is drawn again.
 [[nodiscard]] Activity main_menu(Console& console);

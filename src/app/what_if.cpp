@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/explanation.h"
-#include "app/menu.h"
+#include "app/return_prompt.h"
 #include "app/sensitivity.h"
 #include "app/vocabulary.h"
 

@@ -76,7 +76,7 @@ TEST(AnswerTrace, EveryPrefixAgainstTheBruteForce) {
 // answers go, and the second search stops at the first frame the side effects decide.
 TEST(AnswerTrace, TextOfAPrefix) {
   const TraceAnswer answer = trace_answers("up");
-  EXPECT_EQ(answer.exit_code, 0);
+  EXPECT_FALSE(answer.refused);
   std::string expected =
       "調べる答え：効果 = up，回復 = （未回答），体力 = （未回答），副作用 = （未回答）\n\n■ "
       "投薬の段階\n";

@@ -1,121 +1,109 @@
 // SPDX-License-Identifier: MIT
 #include "app/answer_space.h"
 
-#include <algorithm>
-
 #include "console/term/term_writer.h"
 
 namespace bpconsult {
 
-// The only place that knows how the record holds its pairs: everything above reads the
-// knowledge through the positions built here.
-AnswerSpace::AnswerSpace(std::span<const DrugFrame> frames) : frames_(frames) {
-  const ConsultationAnswers empty;
-  for (RecordPair pair : kAskedPairs) {
-    Place place{(empty.*pair).attribute, {}};
-    for (const AnswerRow& row : answer_rows(place.attribute)) place.values.push_back(row.answer);
-    questions_.push_back(std::move(place));
+AnswerSpace::AnswerSpace(const Knowledge& knowledge) : knowledge_(knowledge) {
+  for (const Attribute& attribute : knowledge.attributes()) {
+    std::vector<Value> values;
+    for (const AttributeValue& v : attribute.values) values.push_back(v.value);
+    domains_.push_back(std::move(values));
   }
-  for (RecordPair pair : kDerivedPairs) conclusions_.push_back({(empty.*pair).attribute, {}});
-  const auto slot_of = [&](RecordPair pair) {
-    for (std::size_t q = 0; q < std::size(kAskedPairs); ++q) {
-      if (kAskedPairs[q] == pair) return RecordSlot{false, q};
-    }
-    for (std::size_t c = 0; c < std::size(kDerivedPairs); ++c) {
-      if (kDerivedPairs[c] == pair) return RecordSlot{true, c};
-    }
-    return RecordSlot{};
-  };
-  for (const DrugFrame& frame : frames_) {
-    std::size_t c = 0;
-    while (c < conclusions_.size() && conclusions_[c].attribute != frame.attribute) ++c;
-    frame_conclusion_.push_back(c);
-    std::vector<Value>& values = conclusions_[c].values;
-    if (std::find(values.begin(), values.end(), frame.value) == values.end()) {
-      values.push_back(frame.value);
-    }
+  for (const Frame& frame : knowledge.frames()) {
     std::vector<RecordSlot> reads;
-    for (RecordPair input : frame.inputs) reads.push_back(slot_of(input));
-    frame_reads_.push_back(std::move(reads));
+    std::vector<std::vector<Value>> allowed;
+    for (const Condition& condition : frame.conditions) {
+      const bool derived = knowledge.is_conclusion(condition.attribute);
+      reads.push_back(
+          {derived, derived ? condition.attribute - question_count() : condition.attribute});
+      std::vector<Value> values;
+      for (ValueIndex v : condition.allowed)
+        values.push_back(knowledge.value(condition.attribute, v));
+      allowed.push_back(std::move(values));
+    }
+    reads_.push_back(std::move(reads));
+    allowed_.push_back(std::move(allowed));
   }
+}
+
+std::size_t AnswerSpace::concludes(int frame) const {
+  return knowledge_.frames()[frame - 1].conclusion - question_count();
+}
+
+const Value& AnswerSpace::frame_value(int frame) const {
+  const Frame& f = knowledge_.frames()[frame - 1];
+  return knowledge_.value(f.conclusion, f.value);
 }
 
 const std::vector<Value>& AnswerSpace::domain(RecordSlot slot) const {
-  return slot.derived ? conclusions_[slot.index].values : questions_[slot.index].values;
+  return slot.derived ? values(slot.index) : answers(slot.index);
 }
 
-Word AnswerSpace::attribute(RecordSlot slot) const {
-  return slot.derived ? conclusions_[slot.index].attribute : questions_[slot.index].attribute;
+std::string_view AnswerSpace::attribute(RecordSlot slot) const {
+  return slot.derived ? conclusion(slot.index) : question(slot.index);
 }
 
-ConsultationAnswers AnswerSpace::record(const AnswerChoice& choice) const {
-  ConsultationAnswers answers;
-  for (std::size_t q = 0; q < choice.size() && q < std::size(kAskedPairs); ++q) {
-    (answers.*kAskedPairs[q]).value = questions_[q].values[choice[q]];
+Record AnswerSpace::record(const AnswerChoice& choice) const {
+  Record record = knowledge_.new_record();
+  for (std::size_t q = 0; q < choice.size() && q < question_count(); ++q) record[q] = choice[q];
+  return record;
+}
+
+Record AnswerSpace::derived_record(const AnswerChoice& choice) const {
+  Record derived = record(choice);
+  for (std::size_t c = 0; c < conclusion_count(); ++c) {
+    if (!derive_conclusion(knowledge_.frames(), derived, knowledge_.conclusion(c))) break;
   }
-  return answers;
-}
-
-ConsultationAnswers AnswerSpace::derived_record(const AnswerChoice& choice) const {
-  ConsultationAnswers answers = record(choice);
-  for (std::size_t c = 0; c < conclusions_.size(); ++c) {
-    if (!derive_conclusion(answers, kDerivedPairs[c], frames_)) break;
-  }
-  return answers;
+  return derived;
 }
 
 Outcome AnswerSpace::outcome(const AnswerChoice& choice, InferenceTrace* trace) const {
-  ConsultationAnswers answers = record(choice);
+  Record derived = record(choice);
   Outcome outcome;
-  for (std::size_t c = 0; c < conclusions_.size(); ++c) {
+  if (trace != nullptr) trace->assign(conclusion_count(), {});
+  for (std::size_t c = 0; c < conclusion_count(); ++c) {
     SearchTrace* search = trace != nullptr ? &(*trace)[c] : nullptr;
-    const std::optional<int> frame = derive_conclusion(answers, kDerivedPairs[c], frames_, search);
-    outcome.frames.push_back(frame);
-    std::optional<std::size_t> value;
-    if (frame) {
-      const std::vector<Value>& values = conclusions_[c].values;
-      value = static_cast<std::size_t>(
-          std::find(values.begin(), values.end(), frames_[*frame - 1].value) - values.begin());
-    }
-    outcome.values.push_back(value);
+    const AttributeIndex conclusion = knowledge_.conclusion(c);
+    outcome.frames.push_back(derive_conclusion(knowledge_.frames(), derived, conclusion, search));
+    outcome.values.push_back(derived[conclusion]);
   }
   return outcome;
 }
 
 std::optional<Value> AnswerSpace::value(const Outcome& outcome, std::size_t c) const {
   if (!outcome.values[c]) return std::nullopt;
-  return conclusions_[c].values[*outcome.values[c]];
+  return values(c)[*outcome.values[c]];
 }
 
 std::optional<std::size_t> AnswerSpace::answer_index(std::size_t q, const Value& answer) const {
-  const std::vector<Value>& values = questions_[q].values;
-  const auto at = std::find(values.begin(), values.end(), answer);
-  if (at == values.end()) return std::nullopt;
-  return static_cast<std::size_t>(at - values.begin());
+  return knowledge_.attribute(q).find(answer.to_term());
 }
 
 void AnswerSpace::for_each_completion(const PartialChoice& given,
                                       const std::function<void(const AnswerChoice&)>& visit) const {
-  AnswerChoice choice(questions_.size(), 0);
-  for (std::size_t q = 0; q < questions_.size(); ++q) {
+  const std::size_t count = question_count();
+  AnswerChoice choice(count, 0);
+  for (std::size_t q = 0; q < count; ++q) {
     if (q < given.size() && given[q]) choice[q] = *given[q];
   }
   for (;;) {
     visit(choice);
     // The next record: the last open question counts fastest.
-    std::size_t q = questions_.size();
+    std::size_t q = count;
     for (;;) {
       if (q == 0) return;
       --q;
       if (q < given.size() && given[q]) continue;
-      if (++choice[q] < questions_[q].values.size()) break;
+      if (++choice[q] < answers(q).size()) break;
       choice[q] = 0;
     }
   }
 }
 
 std::string typed_text(const Value& value) {
-  const Term t = value.to_term();
+  const Term& t = value.to_term();
   if (t.kind() == TermKind::kCompound && t.text() == "-" && t.arity() == 2) {
     return term_text(t.args()[0]) + "-" + term_text(t.args()[1]);
   }

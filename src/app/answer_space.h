@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The answer space of the knowledge: its questions with their answers, its conclusions with
-// the values their frames conclude, and every record of answers, enumerated and run through
-// the inference. WHY, what-if, the sensitivity summary, the trace and the decision tables
-// all work over this, not over the named members of the record, so that they follow the
-// knowledge wherever it comes from.
+// The answer space of a knowledge: its questions with their answers, its conclusions with
+// their values, and every record of answers, enumerated and run through the inference. WHY,
+// what-if, the sensitivity summary, the trace and the decision tables all work over this, so
+// that they work on a file's knowledge as on the built-in one.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/inference.h"
@@ -19,7 +18,7 @@
 namespace bpconsult {
 
 // A place of the record that a frame reads: an asked question, or a derived conclusion,
-// each by its position in the knowledge's order.
+// each by its position among the questions or among the conclusions.
 struct RecordSlot {
   bool derived = false;
   std::size_t index = 0;
@@ -41,50 +40,51 @@ struct Outcome {
 
 class AnswerSpace {
  public:
-  // The knowledge's own frames, or others over the same questions (a test's tables).
-  explicit AnswerSpace(std::span<const DrugFrame> frames = frame_table());
+  explicit AnswerSpace(const Knowledge& knowledge);
 
-  std::size_t question_count() const { return questions_.size(); }
-  std::size_t conclusion_count() const { return conclusions_.size(); }
-  Word question(std::size_t q) const { return questions_[q].attribute; }
-  Word conclusion(std::size_t c) const { return conclusions_[c].attribute; }
-  const std::vector<Value>& answers(std::size_t q) const { return questions_[q].values; }
-  // The values the frames of a conclusion conclude, in the order of their first frame.
-  const std::vector<Value>& values(std::size_t c) const { return conclusions_[c].values; }
-  std::span<const DrugFrame> frames() const { return frames_; }
-  // The conclusion a frame (from 1) concludes, and the places it reads, in its order.
-  std::size_t concludes(int frame) const { return frame_conclusion_[frame - 1]; }
-  const std::vector<RecordSlot>& reads(int frame) const { return frame_reads_[frame - 1]; }
-  // The values a slot can hold: a question's answers or a conclusion's values.
+  const Knowledge& knowledge() const { return knowledge_; }
+  std::size_t question_count() const { return knowledge_.question_count(); }
+  std::size_t conclusion_count() const { return knowledge_.conclusion_count(); }
+  std::string_view question(std::size_t q) const { return knowledge_.attribute(q).name; }
+  std::string_view conclusion(std::size_t c) const {
+    return knowledge_.attribute(knowledge_.conclusion(c)).name;
+  }
+  const std::vector<Value>& answers(std::size_t q) const { return domains_[q]; }
+  const std::vector<Value>& values(std::size_t c) const { return domains_[question_count() + c]; }
+
+  std::size_t frame_count() const { return knowledge_.frames().size(); }
+  // The conclusion a frame (from 1) concludes, the value it concludes, the places it reads
+  // in its order, and the values condition k allows.
+  std::size_t concludes(int frame) const;
+  const Value& frame_value(int frame) const;
+  const std::vector<RecordSlot>& reads(int frame) const { return reads_[frame - 1]; }
+  const std::vector<Value>& allowed(int frame, std::size_t k) const {
+    return allowed_[frame - 1][k];
+  }
+  // The values a slot can hold, and its name.
   const std::vector<Value>& domain(RecordSlot slot) const;
-  Word attribute(RecordSlot slot) const;
+  std::string_view attribute(RecordSlot slot) const;
 
   // The record of the answers, with every conclusion unset.
-  ConsultationAnswers record(const AnswerChoice& choice) const;
+  Record record(const AnswerChoice& choice) const;
   // The record with the conclusions the inference derives for it (unset where none holds).
-  ConsultationAnswers derived_record(const AnswerChoice& choice) const;
+  Record derived_record(const AnswerChoice& choice) const;
   // The record run through the inference, with what each search looked at.
   Outcome outcome(const AnswerChoice& choice, InferenceTrace* trace = nullptr) const;
-  // The value of a conclusion as the outcome gives it, or none.
   std::optional<Value> value(const Outcome& outcome, std::size_t c) const;
   // The position of an answer among the question's answers; none if it is not one.
   std::optional<std::size_t> answer_index(std::size_t q, const Value& answer) const;
 
   // Calls visit for every record that keeps the answers given, in order: the first
-  // question's answers slowest, each question's answers in table order.
+  // question's answers slowest, each question's answers in their order.
   void for_each_completion(const PartialChoice& given,
                            const std::function<void(const AnswerChoice&)>& visit) const;
 
  private:
-  struct Place {
-    Word attribute;
-    std::vector<Value> values;
-  };
-  std::vector<Place> questions_;
-  std::vector<Place> conclusions_;
-  std::span<const DrugFrame> frames_;
-  std::vector<std::size_t> frame_conclusion_;
-  std::vector<std::vector<RecordSlot>> frame_reads_;
+  const Knowledge& knowledge_;
+  std::vector<std::vector<Value>> domains_;  // by attribute
+  std::vector<std::vector<RecordSlot>> reads_;
+  std::vector<std::vector<std::vector<Value>>> allowed_;
 };
 
 // An answer as the user types it, without its period: low-medium, not low - medium.

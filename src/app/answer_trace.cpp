@@ -51,12 +51,12 @@ std::string shown_value(const std::optional<Value>& value) {
   return value ? typed_text(*value) : std::string(text(trace_unset));
 }
 
-std::string pair_text(Word attribute, const std::optional<Value>& value) {
-  return std::string(text(attribute)) + " " + std::string(text(pair_separator)) + " " +
+std::string pair_text(std::string_view attribute, const std::optional<Value>& value) {
+  return std::string(attribute) + " " + std::string(text(pair_separator)) + " " +
          shown_value(value);
 }
 
-std::string allowed_text(std::span<const Value> allowed) {
+std::string allowed_text(const std::vector<Value>& allowed) {
   std::string shown = "[";
   for (const Value& value : allowed) {
     if (shown.size() > 1) shown += ", ";
@@ -105,16 +105,15 @@ std::vector<ConclusionTrace> trace_record(const AnswerSpace& space, const Partia
   std::vector<ConclusionTrace> traces;
   for (std::size_t c = 0; c < space.conclusion_count(); ++c) {
     ConclusionTrace trace;
-    for (std::size_t i = 0; i < space.frames().size(); ++i) {
+    for (std::size_t i = 0; i < space.frame_count(); ++i) {
       const int number = static_cast<int>(i + 1);
       if (space.concludes(number) != c) continue;
-      const DrugFrame& frame = space.frames()[i];
       FrameStep step{.frame = number, .conditions = {}, .verdict = Verdict::kHolds};
       const std::vector<RecordSlot>& reads = space.reads(number);
-      for (std::size_t k = 0; k < reads.size() && k < frame.conditions().size(); ++k) {
+      for (std::size_t k = 0; k < reads.size(); ++k) {
         const std::optional<Value>& value =
             reads[k].derived ? derived[reads[k].index] : asked[reads[k].index];
-        const std::span<const Value> allowed = frame.conditions()[k].values();
+        const std::vector<Value>& allowed = space.allowed(number, k);
         const auto allows = [&allowed](const Value& v) {
           return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
         };
@@ -136,8 +135,8 @@ std::vector<ConclusionTrace> trace_record(const AnswerSpace& space, const Partia
       trace.frames.push_back(step);
       if (step.verdict == Verdict::kHolds) {
         trace.held = number;
-        trace.value = frame.value;
-        derived[c] = frame.value;
+        trace.value = space.frame_value(number);
+        derived[c] = space.frame_value(number);
         break;
       }
       if (step.verdict == Verdict::kOpen) {
@@ -166,10 +165,10 @@ std::string trace_text(const AnswerSpace& space, const PartialChoice& given) {
   const std::vector<ConclusionTrace> traces = trace_record(space, given);
   for (std::size_t c = 0; c < traces.size(); ++c) {
     out.append("\n").append(text(trace_heading_mark)).append(" ");
-    out.append(text(space.conclusion(c))).append("\n");
+    out.append(space.conclusion(c)).append("\n");
     for (const FrameStep& step : traces[c].frames) {
-      const DrugFrame& frame = space.frames()[step.frame - 1];
-      out += frame_name(step.frame) + "  " + pair_text(space.conclusion(c), frame.value) + "\n";
+      const Value& concluded = space.frame_value(step.frame);
+      out += frame_name(step.frame) + "  " + pair_text(space.conclusion(c), concluded) + "\n";
       for (const ConditionStep& condition : step.conditions) {
         const Word mark = condition.verdict == Verdict::kHolds   ? trace_holds_mark
                           : condition.verdict == Verdict::kFails ? explain_failed_mark
@@ -179,8 +178,8 @@ std::string trace_text(const AnswerSpace& space, const PartialChoice& given) {
                std::string(text(trace_arrow)) + " " + std::string(text(mark)) + "\n";
       }
       if (step.verdict == Verdict::kHolds) {
-        out += "    " + std::string(text(trace_held)) +
-               pair_text(space.conclusion(c), frame.value) + "\n";
+        out += "    " + std::string(text(trace_held)) + pair_text(space.conclusion(c), concluded) +
+               "\n";
       } else if (step.verdict == Verdict::kOpen) {
         out += "    " + std::string(text(trace_open)) + frame_list(traces[c].possible) + "\n";
       }
@@ -206,7 +205,7 @@ std::string trace_text(const AnswerSpace& space, const PartialChoice& given) {
   return out;
 }
 
-TraceAnswer trace_answers(std::string_view argument) {
+TraceAnswer trace_answers(const Knowledge& knowledge, std::string_view argument) {
   std::string line(argument);
   const std::size_t last = line.find_last_not_of(" \t");
   std::vector<Term> answers;  // none for a blank argument: the trace before any answer
@@ -220,7 +219,7 @@ TraceAnswer trace_answers(std::string_view argument) {
     if (!read) return {with_line_feeds(kept.bytes()), true};
     flatten(*read, answers);
   }
-  const AnswerSpace space;
+  const AnswerSpace space(knowledge);
   if (answers.size() > space.question_count()) {
     return {std::string(text(trace_too_many)) + std::to_string(space.question_count()) + "\n",
             true};
@@ -231,12 +230,12 @@ TraceAnswer trace_answers(std::string_view argument) {
       if (answers[q].is_ground() && answers[q] == space.answers(q)[a].to_term()) given[q] = a;
     }
     if (given[q]) continue;
-    std::string out = std::string(text(trace_wrong_answer)) + std::string(text(space.question(q))) +
-                      " " + std::string(text(pair_separator)) + " " + term_text(answers[q]) + "\n" +
+    std::string out = std::string(text(trace_wrong_answer)) + std::string(space.question(q)) + " " +
+                      std::string(text(pair_separator)) + " " + term_text(answers[q]) + "\n" +
                       std::string(text(trace_valid_answers)) + "\n";
-    for (const AnswerRow& row : answer_rows(space.question(q))) {
-      out += "    " + typed_text(row.answer) + std::string(text(valid_answer_suffix)) + "  " +
-             std::string(text(row.description)) + "\n";
+    for (const AttributeValue& valid : knowledge.attribute(q).values) {
+      out += "    " + typed_text(valid.value) + std::string(text(valid_answer_suffix)) + "  " +
+             valid.description + "\n";
     }
     return {out, true};
   }

@@ -20,7 +20,7 @@ enum class Verdict { kHolds, kFails, kOpen };
 struct ConditionStep {
   RecordSlot slot;
   std::optional<Value> value;  // none when not yet known
-  std::span<const Value> allowed;
+  std::vector<Value> allowed;
   Verdict verdict = Verdict::kOpen;
 };
 
@@ -52,6 +52,6 @@ struct TraceAnswer {
   std::string text;
   bool refused = false;
 };
-[[nodiscard]] TraceAnswer trace_answers(std::string_view argument);
+[[nodiscard]] TraceAnswer trace_answers(const Knowledge& knowledge, std::string_view argument);
 
 }  // namespace bpconsult

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The command line. With no argument, or with --explain or --tutor, the program runs its
-// screens; --help, --version, --knowledge, --knowledge=table and --trace ANSWERS print a text
-// and end without touching the terminal; any other argument, --trace without its answers,
-// and --explain or --tutor with --knowledge, is a usage error.
+// screens; --help, --version, --knowledge, --knowledge=terms, --knowledge=table and --trace
+// ANSWERS print a text and end without touching the terminal; --knowledge-file FILE puts a
+// file's knowledge in place of the built-in one; any other argument, and --explain or --tutor
+// with --knowledge, is a usage error.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ enum class CommandLineAction {
   kHelp,
   kVersion,
   kKnowledge,
+  kKnowledgeTerms,
   kKnowledgeTable,
   kTrace,
   kUsageError
@@ -30,8 +32,11 @@ struct CommandLine {
   // each other.
   std::string_view bad_argument;
   std::string_view excluded_by;  // for kUsageError: the second of the two, when it is that
-  RunOptions run;                // for kRun
-  std::string_view trace;        // for kTrace: the answers
+  RunOptions run;                // for kRun, and the knowledge of kKnowledge and kKnowledgeTerms
+  // --knowledge-file FILE: the file whose knowledge replaces the built-in one; main reads it
+  // into run.knowledge before anything else is done.
+  std::string_view knowledge_file;
+  std::string_view trace;  // for kTrace: the answers
 };
 
 // The exit code of a usage error.

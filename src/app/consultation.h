@@ -2,8 +2,6 @@
 // The consultation: four questions, the inference, the echo screen and the result screen.
 #pragma once
 
-#include <optional>
-
 #include "app/answer_space.h"
 #include "app/console_access.h"
 #include "app/knowledge.h"
@@ -18,36 +16,23 @@ namespace bpconsult {
 // key: then it returns true. Otherwise the caller goes on to the return prompt.
 bool run_consultation(Console& console, const RunOptions& options = {});
 
-// An asked attribute and the text of its question.
-struct Question {
-  Word attribute;
-  Word text;
-};
-
-// Under --tutor: what WHY at a question needs, the answer space and the answers so far, and
-// the level that the next why. shows.
-struct WhyContext {
-  const AnswerSpace& space;
-  PartialChoice given;
-  std::size_t question = 0;
-  int level = 0;
-};
-
+// The steps of a consultation over a knowledge, for the tests. The record is indexed by the
+// knowledge's attributes; a question is an asked attribute's index.
 // With a tutor's answer space, why. is an answer at every question.
-void ask_all_questions(Console& console, ConsultationAnswers& answers,
+void ask_all_questions(Console& console, const Knowledge& knowledge, Record& record,
                        const AnswerSpace* tutor = nullptr);
-void ask_question(Console& console, AttributeValuePair& pair, WhyContext* why = nullptr);
-// Reads answers until one matches a row of the question's attribute, and returns that row's
-// answer. Answers that hold a variable match no row. With a context, why. shows the WHY
-// screen and then the question again.
-[[nodiscard]] Value read_checked_answer(Console& console, const Question& question,
-                                        WhyContext* why = nullptr);
-void list_valid_answers(Console& console, const Question& question);
+void ask_question(Console& console, const Knowledge& knowledge, AttributeIndex question,
+                  Record& record, const AnswerSpace* tutor = nullptr);
+// Reads answers until one equals a valid answer of the question, and returns that answer's
+// index. Answers that hold a variable match none. With a tutor's answer space, why. shows
+// the WHY screen for the answers so far in the record, then the question again.
+[[nodiscard]] ValueIndex read_checked_answer(Console& console, const Knowledge& knowledge,
+                                             AttributeIndex question, const Record& record = {},
+                                             const AnswerSpace* tutor = nullptr);
+void list_valid_answers(Console& console, const Knowledge& knowledge, AttributeIndex question);
 // True when the key read on the echo screen is Return.
-[[nodiscard]] bool show_answer_echo(Console& console, const ConsultationAnswers& answers);
-void show_result_screen(Console& console, const ConsultationAnswers& answers);
-
-// The question of an asked attribute; none for any other word.
-[[nodiscard]] std::optional<Question> find_question(Word attribute);
+[[nodiscard]] bool show_answer_echo(Console& console, const Knowledge& knowledge,
+                                    const Record& record);
+void show_result_screen(Console& console, const Knowledge& knowledge, const Record& record);
 
 }  // namespace bpconsult

@@ -14,7 +14,7 @@ using enum Word;
 
 std::vector<int> frames_of(const AnswerSpace& space, std::size_t c) {
   std::vector<int> frames;
-  for (std::size_t i = 0; i < space.frames().size(); ++i) {
+  for (std::size_t i = 0; i < space.frame_count(); ++i) {
     if (space.concludes(static_cast<int>(i + 1)) == c) frames.push_back(static_cast<int>(i + 1));
   }
   return frames;
@@ -24,12 +24,10 @@ std::vector<int> frames_of(const AnswerSpace& space, std::size_t c) {
 bool holds_in(const AnswerSpace& space, const DecisionTable& table, int frame,
               const TableCell& cell) {
   const std::vector<RecordSlot>& reads = space.reads(frame);
-  const std::span<const Condition> conditions = space.frames()[frame - 1].conditions();
-  if (reads.size() != conditions.size()) return false;
   for (std::size_t k = 0; k < reads.size(); ++k) {
     const auto at = std::find(table.slots.begin(), table.slots.end(), reads[k]);
     const Value& value = space.domain(reads[k])[cell[at - table.slots.begin()]];
-    const std::span<const Value> allowed = conditions[k].values();
+    const std::vector<Value>& allowed = space.allowed(frame, k);
     if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) return false;
   }
   return true;
@@ -47,7 +45,7 @@ std::string value_name(const AnswerSpace& space, RecordSlot slot, std::size_t va
 }
 
 std::string pair_name(const AnswerSpace& space, RecordSlot slot, std::size_t value) {
-  return std::string(text(space.attribute(slot))) + " " + std::string(text(pair_separator)) + " " +
+  return std::string(space.attribute(slot)) + " " + std::string(text(pair_separator)) + " " +
          value_name(space, slot, value);
 }
 
@@ -67,18 +65,17 @@ std::string joined(const std::vector<T>& items, Word separator, F name) {
 
 void write_table(std::string& out, const AnswerSpace& space, const DecisionTable& table) {
   out.append("\n").append(text(trace_heading_mark)).append(" ");
-  out.append(text(space.conclusion(table.conclusion))).append("\n");
+  out.append(space.conclusion(table.conclusion)).append("\n");
   const std::size_t across = table.slots.size() - 1;
   const std::vector<RecordSlot> down(table.slots.begin(), std::prev(table.slots.end()));
   out.append(text(table_rows_are));
-  out += joined(down, table_rows_by,
-                [&](RecordSlot s) { return std::string(text(space.attribute(s))); });
+  out += joined(down, table_rows_by, [&](RecordSlot s) { return std::string(space.attribute(s)); });
   out.append(text(explain_record_separator)).append(text(table_columns_are));
-  out.append(text(space.attribute(table.slots[across]))).append("\n");
+  out.append(space.attribute(table.slots[across])).append("\n");
   // Each place down takes a column as wide as its name and its widest value.
   std::vector<int> widths;
   for (RecordSlot slot : table.slots) {
-    int width = text_columns(text(space.attribute(slot)));
+    int width = text_columns(space.attribute(slot));
     for (std::size_t v = 0; v < space.domain(slot).size(); ++v) {
       width = std::max(width, text_columns(value_name(space, slot, v)));
     }
@@ -86,7 +83,7 @@ void write_table(std::string& out, const AnswerSpace& space, const DecisionTable
   }
   std::string heading = "    ";
   for (std::size_t k = 0; k < across; ++k)
-    heading += padded(std::string(text(space.attribute(down[k]))), widths[k]);
+    heading += padded(std::string(space.attribute(down[k])), widths[k]);
   heading += "| ";
   const RecordSlot last = table.slots[across];
   for (std::size_t v = 0; v < space.domain(last).size(); ++v) {
@@ -167,10 +164,9 @@ TableChecks check_tables(const AnswerSpace& space, const std::vector<DecisionTab
         checks.unreached.push_back(frame);
       }
       const std::vector<RecordSlot>& reads = space.reads(frame);
-      const std::span<const Condition> conditions = space.frames()[frame - 1].conditions();
-      for (std::size_t k = 0; k < reads.size() && k < conditions.size(); ++k) {
+      for (std::size_t k = 0; k < reads.size(); ++k) {
         const std::vector<Value>& domain = space.domain(reads[k]);
-        const std::span<const Value> allowed = conditions[k].values();
+        const std::vector<Value>& allowed = space.allowed(frame, k);
         if (std::all_of(domain.begin(), domain.end(), [&](const Value& v) {
               return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
             })) {
@@ -230,21 +226,21 @@ std::string decision_table_text(const AnswerSpace& space) {
   line(table_unreached, joined(checks.unreached, list_separator, frame_name));
   line(table_allows_all,
        joined(checks.allow_all, explain_record_separator, [&](const LooseCondition& l) {
-         return frame_name(l.frame) + " " + std::string(text(space.attribute(l.slot)));
+         return frame_name(l.frame) + " " + std::string(space.attribute(l.slot));
        }));
   out.append(text(table_unused)).append(checks.idle.empty() ? text(table_none) : "").append("\n");
   for (const IdleRegion& region : checks.idle) {
     out += "    " + pair_name(space, region.slot, region.value) + " " +
            std::string(text(table_region_when)) +
            joined(region.idle, list_separator,
-                  [&](RecordSlot s) { return std::string(text(space.attribute(s))); }) +
+                  [&](RecordSlot s) { return std::string(space.attribute(s)); }) +
            "\n";
   }
   return out;
 }
 
-std::string decision_tables() {
-  return decision_table_text(AnswerSpace());
+std::string decision_tables(const Knowledge& knowledge) {
+  return decision_table_text(AnswerSpace(knowledge));
 }
 
 }  // namespace bpconsult

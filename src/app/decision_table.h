@@ -57,6 +57,6 @@ struct TableChecks {
                                        const std::vector<DecisionTable>& tables);
 // The tables and their checks as text, Shift-JIS, LF line ends.
 [[nodiscard]] std::string decision_table_text(const AnswerSpace& space);
-[[nodiscard]] std::string decision_tables();
+[[nodiscard]] std::string decision_tables(const Knowledge& knowledge);
 
 }  // namespace bpconsult

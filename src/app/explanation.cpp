@@ -20,26 +20,22 @@ using Layout = ExplanationLayout;
 constexpr TextAttr kUnderlinedYellow{Sgr::underline, Sgr::yellow};
 constexpr TextAttr kChangedFrame{Sgr::underline, Sgr::magenta};
 
-// How a value is written: as the user types it, except the two long conclusion_1 values,
-// which a condition names by their short forms so that a row fits.
-std::string value_text(const Value& value) {
-  if (value == Value(grade_1)) return std::string(text(explain_grade_1_short));
-  if (value == Value(grade_3)) return std::string(text(explain_grade_3_short));
-  return typed_text(value);
+// How a value is written in a condition's cell: as the user types it, unless the knowledge
+// gives the value a short form so that a row fits.
+std::string value_text(const Attribute& attribute, ValueIndex value) {
+  const AttributeValue& v = attribute.values[value];
+  if (!v.short_text.empty()) return v.short_text;
+  return typed_text(v.value);
 }
 
-std::string allowed_text(const Condition& condition) {
+std::string allowed_text(const Knowledge& knowledge, const Condition& condition) {
+  const Attribute& attribute = knowledge.attribute(condition.attribute);
   std::string shown;
-  for (const Value& value : condition.values()) {
+  for (ValueIndex value : condition.allowed) {
     if (!shown.empty()) shown += text(explain_value_separator);
-    shown += value_text(value);
+    shown += value_text(attribute, value);
   }
   return shown;
-}
-
-// The attribute of the pair that a frame's input k reads.
-Word input_attribute(const DrugFrame& frame, std::size_t k) {
-  return (ConsultationAnswers{}.*frame.inputs[k]).attribute;
 }
 
 const FrameTried* tried(const SearchTrace& trace, int frame) {
@@ -58,19 +54,20 @@ bool same_mark(const FrameTried* a, const FrameTried* b) {
   return a->check.holds == b->check.holds && a->check.first_failed == b->check.first_failed;
 }
 
-// The record over the bottom edge: each asked pair with its answer as typed; under what-if
-// the selected one in yellow. An odd width gets one blank, so that the edge resumes whole.
-void write_record(Screen& screen, const ConsultationAnswers& answers, const WhatIfView* what_if) {
+// The record over the bottom edge: each question with its answer as typed; under what-if the
+// selected one in yellow. An odd width gets one blank, so that the edge resumes whole.
+void write_record(Screen& screen, const Knowledge& knowledge, const Record& record,
+                  const WhatIfView* what_if) {
   show_text_at(screen, Sgr::white, Layout::kRecord, text(explain_record_lead));
   int columns = text_columns(text(explain_record_lead));
-  for (std::size_t q = 0; q < std::size(kAskedPairs); ++q) {
-    const AttributeValuePair& pair = answers.*kAskedPairs[q];
+  for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
     if (q > 0) {
       screen.write_text(text(explain_record_separator));
       columns += text_columns(text(explain_record_separator));
     }
-    const std::string shown = std::string(text(pair.attribute)) + " " +
-                              std::string(text(pair_separator)) + " " + typed_text(*pair.value);
+    const std::string shown = knowledge.attribute(q).name + " " +
+                              std::string(text(pair_separator)) + " " +
+                              typed_text(knowledge.value(q, *record[q]));
     const bool selected = what_if != nullptr && what_if->selected == q;
     screen.set_attributes(selected ? kUnderlinedYellow : TextAttr(Sgr::white));
     screen.write_text(shown);
@@ -81,35 +78,38 @@ void write_record(Screen& screen, const ConsultationAnswers& answers, const What
   screen.write_text(text(explain_record_tail));
 }
 
-void write_heading(Screen& screen, int row, const DrugFrame& frame) {
+// The headings are the attributes that the conclusion's first frame reads.
+void write_heading(Screen& screen, int row, const Knowledge& knowledge, const Frame& frame) {
   show_text_at(screen, kUnderlinedWhite, {row, Layout::kNumberColumn}, text(explain_frame_heading));
-  for (std::size_t k = 0; k < frame.inputs.size(); ++k) {
+  for (std::size_t k = 0; k < frame.conditions.size(); ++k) {
     show_text_at(screen, kUnderlinedWhite, {row, Layout::condition_column(static_cast<int>(k)) + 2},
-                 text(input_attribute(frame, k)));
+                 knowledge.attribute(frame.conditions[k].attribute).name);
   }
-  show_text_at(screen, kUnderlinedWhite, {row, Layout::kValueColumn},
-               std::string(text(explain_conclusion_lead)) + std::string(text(frame.attribute)));
+  show_text_at(
+      screen, kUnderlinedWhite, {row, Layout::kValueColumn},
+      std::string(text(explain_conclusion_lead)) + knowledge.attribute(frame.conclusion).name);
 }
 
 // One frame on its row: held (yellow, marked), tried and failed (the first condition that
 // failed marked in red), or not looked at (no mark). A frame whose mark has just changed
 // has its number in underlined magenta.
-void write_frame(Screen& screen, int row, int number, const DrugFrame& frame,
-                 const FrameTried* trial, bool changed) {
+void write_frame(Screen& screen, int row, const Knowledge& knowledge, int number,
+                 const Frame& frame, const FrameTried* trial, bool changed) {
   const bool held = trial != nullptr && trial->check.holds;
   const TextAttr attr = held ? TextAttr(Sgr::yellow) : TextAttr(Sgr::white);
   if (held) show_text_at(screen, attr, {row, Layout::kHeldMarkColumn}, text(explain_held_mark));
   show_text_at(screen, changed ? kChangedFrame : attr, {row, Layout::kNumberColumn},
                frame_number(number));
-  const std::span<const Condition> conditions = frame.conditions();
+  const std::vector<Condition>& conditions = frame.conditions;
   for (std::size_t k = 0; k < conditions.size(); ++k) {
     const int column = Layout::condition_column(static_cast<int>(k));
     const bool failed = trial != nullptr && trial->check.first_failed == k;
     if (failed) show_text_at(screen, Sgr::red, {row, column}, text(explain_failed_mark));
     show_text_at(screen, failed ? TextAttr(Sgr::red) : attr, {row, column + 2},
-                 allowed_text(conditions[k]));
+                 allowed_text(knowledge, conditions[k]));
   }
-  show_text_at(screen, attr, {row, Layout::kValueColumn}, term_text(frame.value.to_term()));
+  show_text_at(screen, attr, {row, Layout::kValueColumn},
+               term_text(knowledge.value(frame.conclusion, frame.value).to_term()));
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ void await_explanation(Console& console) {
                   {Layout::kResultPrompt.row, Layout::kResultPrompt.column + text_columns(prompt)});
 }
 
-void show_explanation(Console& console, const ConsultationAnswers& answers,
+void show_explanation(Console& console, const Knowledge& knowledge, const Record& record,
                       const InferenceTrace& trace, const WhatIfView* what_if) {
   Screen& screen = console.screen;
   const bool first = what_if == nullptr || what_if->first;
@@ -129,36 +129,36 @@ void show_explanation(Console& console, const ConsultationAnswers& answers,
   if (first) sound_bell(screen);
   draw_frame(screen, Sgr::cyan, Layout::kFrame);
   show_text_at(screen, Sgr::cyan, Layout::kTitle, text(explain_title));
-  const std::span<const DrugFrame> frames = frame_table();
+  const std::vector<Frame>& frames = knowledge.frames();
   int row = Layout::kFirstRow;
-  for (std::size_t c = 0; c < std::size(kDerivedPairs); ++c) {
-    const AttributeValuePair& conclusion = answers.*kDerivedPairs[c];
+  for (std::size_t c = 0; c < knowledge.conclusion_count(); ++c) {
+    const AttributeIndex conclusion = knowledge.conclusion(c);
     if (c > 0) {
       // The conclusion before this one, which this one's frames read.
-      const AttributeValuePair& read = answers.*kDerivedPairs[c - 1];
+      const AttributeIndex read = knowledge.conclusion(c - 1);
       // (A read conclusion that no frame gave, which only a what-if record of a knowledge
       // with a gap can have, shows as not known.)
-      show_text_at(
-          screen, Sgr::green, {row++, Layout::kTextColumn},
-          std::string(text(explain_reads_first)) +
-              (read.value
-                   ? term_text(pair_term(term(read.attribute), read.value->to_term()))
-                   : std::string(text(read.attribute)) + " " + std::string(text(pair_separator)) +
-                         " " + std::string(text(trace_unset))));
+      show_text_at(screen, Sgr::green, {row++, Layout::kTextColumn},
+                   std::string(text(explain_reads_first)) +
+                       (record[read] ? term_text(pair_term(knowledge, read, *record[read]))
+                                     : knowledge.attribute(read).name + " " +
+                                           std::string(text(pair_separator)) + " " +
+                                           std::string(text(trace_unset))));
     }
     bool heading = false;
     for (std::size_t i = 0; i < frames.size(); ++i) {
-      if (frames[i].attribute != conclusion.attribute) continue;
-      if (!heading) write_heading(screen, row++, frames[i]);
+      if (frames[i].conclusion != conclusion) continue;
+      if (!heading) write_heading(screen, row++, knowledge, frames[i]);
       heading = true;
       const int number = static_cast<int>(i + 1);
-      const FrameTried* now = tried(trace[c], number);
+      const FrameTried* now = c < trace.size() ? tried(trace[c], number) : nullptr;
       const bool changed = what_if != nullptr && what_if->before != nullptr &&
+                           c < what_if->before->size() &&
                            !same_mark(now, tried((*what_if->before)[c], number));
-      write_frame(screen, row++, number, frames[i], now, changed);
+      write_frame(screen, row++, knowledge, number, frames[i], now, changed);
     }
   }
-  write_record(screen, answers, what_if);
+  write_record(screen, knowledge, record, what_if);
   // The legend is typed when the screen first shows; a what-if redraw shows it at once.
   const auto legend = first ? type_text_at : show_text_at;
   legend(screen, Sgr::white, {Layout::kLegendRow, Layout::kTextColumn}, text(explain_legend));

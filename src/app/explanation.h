@@ -5,6 +5,8 @@
 // frame's bottom edge, and what a cell, a mark and the value column mean.
 #pragma once
 
+#include <cstddef>
+
 #include "app/console_access.h"
 #include "app/inference.h"
 #include "app/knowledge.h"
@@ -51,7 +53,7 @@ struct WhatIfView {
 
 // The explanation screen of a consultation whose conclusions were derived with the trace.
 // Writes no prompt of its own: the return prompt follows on row 25.
-void show_explanation(Console& console, const ConsultationAnswers& answers,
+void show_explanation(Console& console, const Knowledge& knowledge, const Record& record,
                       const InferenceTrace& trace, const WhatIfView* what_if = nullptr);
 
 }  // namespace bpconsult

@@ -10,7 +10,7 @@ namespace {
 // The first conclusion with a frame that reads the slot.
 std::optional<std::size_t> reader_of(const AnswerSpace& space, RecordSlot slot) {
   for (std::size_t c = 0; c < space.conclusion_count(); ++c) {
-    for (std::size_t i = 0; i < space.frames().size(); ++i) {
+    for (std::size_t i = 0; i < space.frame_count(); ++i) {
       const int frame = static_cast<int>(i + 1);
       if (space.concludes(frame) != c) continue;
       const std::vector<RecordSlot>& reads = space.reads(frame);
@@ -57,7 +57,7 @@ std::vector<std::size_t> questions_behind(const AnswerSpace& space, std::size_t 
   while (!pending.empty()) {
     const std::size_t next = pending.back();
     pending.pop_back();
-    for (std::size_t i = 0; i < space.frames().size(); ++i) {
+    for (std::size_t i = 0; i < space.frame_count(); ++i) {
       const int frame = static_cast<int>(i + 1);
       if (space.concludes(frame) != next) continue;
       for (const RecordSlot& slot : space.reads(frame)) {

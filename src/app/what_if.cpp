@@ -14,9 +14,8 @@ namespace {
 using enum Word;
 using Layout = SensitivityLayout;
 
-std::string pair_text(Word attribute, const Value& value) {
-  return std::string(text(attribute)) + " " + std::string(text(pair_separator)) + " " +
-         typed_text(value);
+std::string pair_text(std::string_view attribute, const Value& value) {
+  return std::string(attribute) + " " + std::string(text(pair_separator)) + " " + typed_text(value);
 }
 
 std::string frame_name(int frame) {
@@ -43,7 +42,7 @@ void show_sensitivity(Console& console, const AnswerSpace& space, const AnswerCh
       result += pair_text(space.conclusion(c), *value) +
                 std::string(text(explain_record_separator)) + frame_name(*s.outcome.frames[c]);
     } else {
-      result += std::string(text(space.conclusion(c))) + std::string(text(trace_no_frame));
+      result += std::string(space.conclusion(c)) + std::string(text(trace_no_frame));
     }
     show_text_at(screen, Sgr::yellow,
                  {Layout::kResultRow + static_cast<int>(c), Layout::kTextColumn}, result);
@@ -51,7 +50,7 @@ void show_sensitivity(Console& console, const AnswerSpace& space, const AnswerCh
   std::string unchanged(text(sens_unchanged_lead));
   for (std::size_t i = 0; i < s.unchanged.size(); ++i) {
     if (i > 0) unchanged += text(list_separator);
-    unchanged += text(space.question(s.unchanged[i]));
+    unchanged += space.question(s.unchanged[i]);
   }
   if (s.unchanged.empty()) unchanged += text(sens_unchanged_none);
   show_text_at(screen, Sgr::green, {Layout::kUnchangedRow, Layout::kTextColumn}, unchanged);
@@ -89,7 +88,7 @@ void explore_what_if(Console& console, const AnswerSpace& space, AnswerChoice re
     trace = {};
     space.outcome(record, &trace);
     view.first = first;
-    show_explanation(console, space.derived_record(record), trace, &view);
+    show_explanation(console, space.knowledge(), space.derived_record(record), trace, &view);
   };
   draw(true);
   return_to_menu_prompt(console, [&](int key) {

@@ -41,7 +41,7 @@ std::string unused_text(const AnswerSpace& space, const AnswerOutlook& outlook) 
   std::string shown(text(why_unused_lead));
   for (std::size_t i = 0; i < outlook.unused.size(); ++i) {
     if (i > 0) shown += text(list_separator);
-    shown += text(space.question(outlook.unused[i]));
+    shown += space.question(outlook.unused[i]);
   }
   return shown + std::string(text(why_unused));
 }
@@ -61,7 +61,7 @@ int show_why(Console& console, const AnswerSpace& space, const PartialChoice& gi
   draw_frame(screen, Sgr::cyan, Layout::kFrame);
   show_text_at(screen, Sgr::cyan, Layout::kTitle, text(why_title));
   show_text_at(screen, Sgr::white, {Layout::kQuestionRow, Layout::kTextColumn},
-               std::string(text(why_question_lead)) + std::string(text(space.question(q))));
+               std::string(text(why_question_lead)) + std::string(space.question(q)));
   if (!purpose) {
     // A question that no frame reads: only the advice uses it.
     show_text_at(screen, Sgr::green, {Layout::kServesRow, Layout::kTextColumn},
@@ -71,13 +71,12 @@ int show_why(Console& console, const AnswerSpace& space, const PartialChoice& gi
   } else {
     std::string serves;
     if (purpose->below) {
-      serves =
-          std::string(text(space.conclusion(*purpose->below))) + std::string(text(why_serves_up));
+      serves = std::string(space.conclusion(*purpose->below)) + std::string(text(why_serves_up));
     } else {
       serves = std::string(text(why_serves));
     }
     show_text_at(screen, Sgr::green, {Layout::kServesRow, Layout::kTextColumn},
-                 serves + std::string(text(space.conclusion(purpose->conclusion))));
+                 serves + std::string(space.conclusion(purpose->conclusion)));
     show_text_at(screen, Sgr::white, {Layout::kPossibleRow, Layout::kTextColumn},
                  std::string(text(why_possible)) + frame_list(purpose->possible));
     if (!purpose->needed) {

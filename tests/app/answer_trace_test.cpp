@@ -19,7 +19,7 @@ using testing::GridPrefix;
 PartialChoice choice_of(const AnswerSpace& space, const GridPrefix& given) {
   PartialChoice choice(space.question_count());
   for (std::size_t q = 0; q < 4; ++q) {
-    if (given[q]) choice[q] = space.answer_index(q, *given[q]);
+    if (given[q]) choice[q] = space.answer_index(q, testing::typed_value(*given[q]));
   }
   return choice;
 }
@@ -30,12 +30,10 @@ PartialChoice choice_of(const AnswerSpace& space, const GridPrefix& given) {
 // it stops at an open frame, that is the first that can still hold and the frames it lists
 // are those that can.
 TEST(AnswerTrace, EveryPrefixAgainstTheBruteForce) {
-  const AnswerSpace space;
+  const AnswerSpace space(built_in_knowledge());
   const int first_frames[] = {1, 12};
   for (const GridPrefix& prefix : testing::all_prefixes()) {
-    std::string name;
-    for (const std::optional<Value>& v : prefix) name += (v ? term_text(v->to_term()) : "?") + " ";
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(testing::prefix_name(prefix));
     const std::vector<ConclusionTrace> traces = trace_record(space, choice_of(space, prefix));
     ASSERT_EQ(traces.size(), 2U);
     for (std::size_t c = 0; c < 2; ++c) {
@@ -75,7 +73,7 @@ TEST(AnswerTrace, EveryPrefixAgainstTheBruteForce) {
 // The text of a short trace, whole: with effect up, frame 6 holds however the two open
 // answers go, and the second search stops at the first frame the side effects decide.
 TEST(AnswerTrace, TextOfAPrefix) {
-  const TraceAnswer answer = trace_answers("up");
+  const TraceAnswer answer = trace_answers(built_in_knowledge(), "up");
   EXPECT_FALSE(answer.refused);
   std::string expected =
       "調べる答え：効果 = up，回復 = （未回答），体力 = （未回答），副作用 = （未回答）\n\n■ "

@@ -9,111 +9,106 @@
 namespace bpconsult {
 namespace {
 
-using enum Word;
+using testing::answer;
+using namespace testing;  // the built-in places: effect, grade_1, direction_1, ...
 
-constexpr RecordPair kEffectRecovery[] = {&ConsultationAnswers::effect,
-                                          &ConsultationAnswers::recovery};
-constexpr RecordPair kSideEffectsOnly[] = {&ConsultationAnswers::side_effects};
-
-Condition allow(std::initializer_list<Value> values) {
-  Condition condition;
-  for (const Value& v : values) condition.allowed[condition.count++] = v;
+// A condition on a question, its answers as typed.
+Condition on(AttributeIndex question, std::initializer_list<std::string_view> typed) {
+  Condition condition{question, {}};
+  for (std::string_view t : typed) condition.allowed.push_back(answer(question, t));
   return condition;
 }
 
-DrugFrame frame(Word attribute, Value value, std::span<const RecordPair> inputs,
-                std::initializer_list<Condition> conditions) {
-  DrugFrame f{attribute, value, inputs};
-  for (const Condition& c : conditions) f.condition_list[f.condition_count++] = c;
-  return f;
+// The built-in questions and conclusions with other frames.
+Knowledge with_frames(std::vector<Frame> frames) {
+  const Knowledge& built_in = built_in_knowledge();
+  return {built_in.attributes(), built_in.question_count(), std::move(frames), built_in.advice()};
 }
 
-const RecordSlot kEffect{false, 0};
-const RecordSlot kRecovery{false, 1};
-const RecordSlot kSideEffects{false, 3};
+const RecordSlot kEffect{false, effect};
+const RecordSlot kRecovery{false, recovery};
+const RecordSlot kStamina{false, stamina};
+const RecordSlot kStage{true, 0};
+
+const std::initializer_list<std::string_view> kAnySideEffects = {"low", "low-medium", "medium-high",
+                                                                 "high"};
 
 // The built-in table: every cell of each grid holds the grids' frame; no gap, no overlap,
 // every frame reached; the conditions that allow every value; the regions where an answer
 // matters nowhere.
 TEST(DecisionTable, BuiltIn) {
-  const AnswerSpace space;
+  const AnswerSpace space(built_in_knowledge());
   const std::vector<DecisionTable> tables = decision_tables(space);
   ASSERT_EQ(tables.size(), 2U);
   ASSERT_EQ(tables[0].cells.size(), 27U);
   ASSERT_EQ(tables[1].cells.size(), 12U);
-  for (std::size_t i = 0; i < 27; ++i) {
-    const TableCell& cell = tables[0].cells[i];
-    for (const testing::ExpectedFirst& e : testing::kFirst) {
-      if (space.answers(0)[cell[0]] == e.effect && space.answers(1)[cell[1]] == e.recovery &&
-          space.answers(2)[cell[2]] == e.stamina) {
-        EXPECT_EQ(tables[0].frames[i], e.frame) << i;
-      }
-    }
+  for (const ExpectedFirst& e : kFirst) {
+    const TableCell cell{answer(effect, e.effect), answer(recovery, e.recovery),
+                         answer(stamina, e.stamina)};
+    const auto at = std::find(tables[0].cells.begin(), tables[0].cells.end(), cell);
+    ASSERT_NE(at, tables[0].cells.end());
+    EXPECT_EQ(tables[0].frames[at - tables[0].cells.begin()], e.frame);
   }
-  for (std::size_t i = 0; i < 12; ++i) {
-    const TableCell& cell = tables[1].cells[i];
-    const Value stage = space.values(0)[cell[1]];
-    for (const testing::ExpectedSecond& e : testing::kSecond) {
-      if (space.answers(3)[cell[0]] == e.side_effects && Value(e.conclusion_1) == stage) {
-        EXPECT_EQ(tables[1].frames[i], e.frame) << i;
-      }
-    }
+  for (const ExpectedSecond& e : kSecond) {
+    const TableCell cell{answer(side_effects, e.side_effects), e.conclusion_1};
+    const auto at = std::find(tables[1].cells.begin(), tables[1].cells.end(), cell);
+    ASSERT_NE(at, tables[1].cells.end());
+    EXPECT_EQ(tables[1].frames[at - tables[1].cells.begin()], e.frame);
   }
   const TableChecks checks = check_tables(space, tables);
   EXPECT_TRUE(checks.gaps.empty());
   EXPECT_TRUE(checks.overlaps.empty());
   EXPECT_TRUE(checks.unreached.empty());
-  const RecordSlot stamina{false, 2};
-  const RecordSlot stage{true, 0};
-  EXPECT_EQ(
-      checks.allow_all,
-      (std::vector<LooseCondition>{
-          {5, stamina}, {6, kRecovery}, {6, stamina}, {7, stamina}, {16, stage}, {17, stage}}));
+  EXPECT_EQ(checks.allow_all, (std::vector<LooseCondition>{{5, kStamina},
+                                                           {6, kRecovery},
+                                                           {6, kStamina},
+                                                           {7, kStamina},
+                                                           {16, kStage},
+                                                           {17, kStage}}));
   ASSERT_EQ(checks.idle.size(), 3U);
   EXPECT_EQ(checks.idle[0].slot, kEffect);
-  EXPECT_EQ(space.answers(0)[checks.idle[0].value], Value(up));
-  EXPECT_EQ(checks.idle[0].idle, (std::vector<RecordSlot>{kRecovery, stamina}));
-  EXPECT_EQ(space.answers(3)[checks.idle[1].value], kMediumHigh);
-  EXPECT_EQ(space.answers(3)[checks.idle[2].value], Value(high));
-  EXPECT_EQ(checks.idle[2].idle, std::vector<RecordSlot>{stage});
+  EXPECT_EQ(checks.idle[0].value, answer(effect, "up"));
+  EXPECT_EQ(checks.idle[0].idle, (std::vector<RecordSlot>{kRecovery, kStamina}));
+  EXPECT_EQ(checks.idle[1].value, answer(side_effects, "medium-high"));
+  EXPECT_EQ(checks.idle[2].value, answer(side_effects, "high"));
+  EXPECT_EQ(checks.idle[2].idle, std::vector<RecordSlot>{kStage});
 }
 
 // Synthetic tables over effect and recovery, and over the side effects: each fault alone.
 TEST(DecisionTable, Faults) {
+  const std::initializer_list<std::string_view> any = {"up", "unch", "down"};
+  const Frame every_direction{conclusion_2, direction_1, {on(side_effects, kAnySideEffects)}};
   // effect down and recovery down is covered by no frame.
-  const DrugFrame gap[] = {
-      frame(conclusion_1, grade_1, kEffectRecovery, {allow({up, unch}), allow({up, unch, down})}),
-      frame(conclusion_1, medium, kEffectRecovery, {allow({down}), allow({up, unch})}),
-      frame(conclusion_2, direction_1, kSideEffectsOnly,
-            {allow({low, kLowMedium, kMediumHigh, high})}),
-  };
-  // Frame 2 (effect up) holds where frame 1 (effect up, unch) already holds.
-  const DrugFrame overlap[] = {
-      frame(conclusion_1, grade_1, kEffectRecovery, {allow({up, unch}), allow({up, unch, down})}),
-      frame(conclusion_1, medium, kEffectRecovery, {allow({up, down}), allow({up})}),
-      frame(conclusion_1, grade_3, kEffectRecovery, {allow({down}), allow({up, unch, down})}),
-      frame(conclusion_2, direction_1, kSideEffectsOnly,
-            {allow({low, kLowMedium, kMediumHigh, high})}),
-  };
-  // Frame 3 (high) is never reached: frame 2 takes every side effect before it.
-  const DrugFrame unreached[] = {
-      frame(conclusion_1, grade_1, kEffectRecovery,
-            {allow({up, unch, down}), allow({up, unch, down})}),
-      frame(conclusion_2, direction_1, kSideEffectsOnly, {allow({low})}),
-      frame(conclusion_2, direction_2, kSideEffectsOnly, {allow({kLowMedium, kMediumHigh, high})}),
-      frame(conclusion_2, direction_4, kSideEffectsOnly, {allow({high})}),
-  };
+  const Knowledge gap = with_frames({
+      {conclusion_1, grade_1, {on(effect, {"up", "unch"}), on(recovery, any)}},
+      {conclusion_1, medium, {on(effect, {"down"}), on(recovery, {"up", "unch"})}},
+      every_direction,
+  });
+  // Frame 2 (effect up or down, recovery up) holds where frame 1 already holds, and frame 3
+  // where frame 2 does.
+  const Knowledge overlap = with_frames({
+      {conclusion_1, grade_1, {on(effect, {"up", "unch"}), on(recovery, any)}},
+      {conclusion_1, medium, {on(effect, {"up", "down"}), on(recovery, {"up"})}},
+      {conclusion_1, grade_3, {on(effect, {"down"}), on(recovery, any)}},
+      every_direction,
+  });
+  // Frame 4 (high) is never reached: frame 3 takes every side effect but low before it.
+  const Knowledge unreached = with_frames({
+      {conclusion_1, grade_1, {on(effect, any), on(recovery, any)}},
+      {conclusion_2, direction_1, {on(side_effects, {"low"})}},
+      {conclusion_2, direction_2, {on(side_effects, {"low-medium", "medium-high", "high"})}},
+      {conclusion_2, direction_4, {on(side_effects, {"high"})}},
+  });
   {
     SCOPED_TRACE("gap");
     const AnswerSpace space(gap);
     const TableChecks checks = check_tables(space, decision_tables(space));
     ASSERT_EQ(checks.gaps.size(), 1U);
     EXPECT_EQ(checks.gaps[0].first, 0U);
-    EXPECT_EQ(space.answers(0)[checks.gaps[0].second[0]], Value(down));
-    EXPECT_EQ(space.answers(1)[checks.gaps[0].second[1]], Value(down));
+    EXPECT_EQ(checks.gaps[0].second, (TableCell{answer(effect, "down"), answer(recovery, "down")}));
     EXPECT_TRUE(checks.overlaps.empty());
     EXPECT_TRUE(checks.unreached.empty());
-    const std::string text = testing::utf8(decision_table_text(space));
+    const std::string text = utf8(decision_table_text(space));
     EXPECT_NE(text.find("どの枠も成り立たない記録：効果 = down, 回復 = down\n"), std::string::npos)
         << text;
   }
@@ -133,7 +128,7 @@ TEST(DecisionTable, Faults) {
     EXPECT_EQ(checks.overlaps, (std::vector<Overlap>{{4, 3}}));
     EXPECT_EQ(checks.unreached, std::vector<int>{4});
     EXPECT_EQ(checks.allow_all, (std::vector<LooseCondition>{{1, kEffect}, {1, kRecovery}}));
-    const std::string text = testing::utf8(decision_table_text(space));
+    const std::string text = utf8(decision_table_text(space));
     EXPECT_NE(text.find("一度も成り立たない枠：枠4\n"), std::string::npos) << text;
   }
 }

@@ -23,16 +23,12 @@ using testing::GridRecord;
 PartialChoice choice_of(const AnswerSpace& space, const GridPrefix& given) {
   PartialChoice choice(space.question_count());
   for (std::size_t q = 0; q < 4; ++q) {
-    if (given[q]) choice[q] = space.answer_index(q, *given[q]);
+    if (given[q]) choice[q] = space.answer_index(q, testing::typed_value(*given[q]));
   }
   return choice;
 }
 
-std::string prefix_name(const GridPrefix& given) {
-  std::string name;
-  for (const std::optional<Value>& v : given) name += (v ? term_text(v->to_term()) : "?") + " ";
-  return name;
-}
+using testing::prefix_name;
 
 // The questions from q on that conclusion c depends on (the first on the first three, the
 // second on all four) and whose every other answer leaves c's frame as it is in every record
@@ -43,7 +39,7 @@ std::set<std::size_t> grid_unused(const GridPrefix& given, std::size_t q, std::s
     if (given[j] && j != q) continue;
     bool changes = false;
     for (const GridRecord& r : completions(given)) {
-      for (const Value& other : testing::grid_domain(j)) {
+      for (std::string_view other : testing::kAnswers[j]) {
         GridRecord changed = r;
         changed[j] = other;
         changes = changes || grid(changed).frame(c) != grid(r).frame(c);
@@ -59,7 +55,7 @@ std::set<std::size_t> grid_unused(const GridPrefix& given, std::size_t q, std::s
 // the second for the side effects, with nothing above), the frames that can still hold, and
 // for each answer the frames it leaves and the questions it makes unused.
 TEST(QuestionPurpose, EveryPrefixAgainstTheBruteForce) {
-  const AnswerSpace space;
+  const AnswerSpace space(built_in_knowledge());
   for (const GridPrefix& prefix : testing::all_prefixes()) {
     std::size_t q = 0;
     while (q < 4 && prefix[q]) ++q;
@@ -84,11 +80,11 @@ TEST(QuestionPurpose, EveryPrefixAgainstTheBruteForce) {
       EXPECT_EQ(std::set<int>(purpose->reading.begin(), purpose->reading.end()), possible);
       // Needed unless no answer to it changes the conclusion's frame.
       EXPECT_EQ(purpose->needed, grid_unused(prefix, q, c).count(q) == 0);
-      ASSERT_EQ(purpose->answers.size(), testing::grid_domain(q).size());
+      ASSERT_EQ(purpose->answers.size(), testing::kAnswers[q].size());
       for (const AnswerOutlook& outlook : purpose->answers) {
         GridPrefix with = prefix;
-        with[q] = space.answers(q)[outlook.answer];
-        SCOPED_TRACE("answer " + term_text(with[q]->to_term()));
+        with[q] = typed_text(space.answers(q)[outlook.answer]);
+        SCOPED_TRACE("answer " + *with[q]);
         EXPECT_EQ(std::set<int>(outlook.frames.begin(), outlook.frames.end()),
                   testing::grid_frames(with, c));
         std::set<std::size_t> unused = grid_unused(with, q, c);
@@ -102,10 +98,10 @@ TEST(QuestionPurpose, EveryPrefixAgainstTheBruteForce) {
 // The case the tutor is for: with effect up the first conclusion is frame 6 whatever the
 // recovery and the stamina.
 TEST(QuestionPurpose, EffectUpSettlesTheStage) {
-  const AnswerSpace space;
+  const AnswerSpace space(built_in_knowledge());
   const std::optional<QuestionPurpose> purpose = question_purpose(space, {}, 0, 0);
   ASSERT_TRUE(purpose.has_value());
-  const AnswerOutlook& up = purpose->answers[*space.answer_index(0, Word::up)];
+  const AnswerOutlook& up = purpose->answers[*space.answer_index(0, Value::word("up"))];
   EXPECT_EQ(up.frames, std::vector<int>{6});
   EXPECT_EQ(up.unused, (std::vector<std::size_t>{1, 2}));
 }
@@ -120,18 +116,20 @@ std::size_t distance(const GridRecord& a, const GridRecord& b) {
 // of each conclusion the fewest changes that reach it, a record at that distance that the
 // grids take to that value, and the frame the grids give there.
 TEST(Sensitivity, EveryRecordAgainstTheBruteForce) {
-  const AnswerSpace space;
+  const AnswerSpace space(built_in_knowledge());
   const std::vector<GridRecord> all = completions({});
   ASSERT_EQ(all.size(), 108U);
   for (const GridRecord& r : all) {
     SCOPED_TRACE(prefix_name({r[0], r[1], r[2], r[3]}));
     AnswerChoice record;
-    for (std::size_t q = 0; q < 4; ++q) record.push_back(*space.answer_index(q, r[q]));
+    for (std::size_t q = 0; q < 4; ++q) {
+      record.push_back(*space.answer_index(q, testing::typed_value(r[q])));
+    }
     const Sensitivity s = sensitivity(space, record);
     std::set<std::size_t> unchanged;
     for (std::size_t q = 0; q < 4; ++q) {
       bool changes = false;
-      for (const Value& other : testing::grid_domain(q)) {
+      for (std::string_view other : testing::kAnswers[q]) {
         GridRecord changed = r;
         changed[q] = other;
         changes = changes || grid(changed).value_1 != grid(r).value_1 ||
@@ -142,28 +140,27 @@ TEST(Sensitivity, EveryRecordAgainstTheBruteForce) {
     EXPECT_EQ(std::set<std::size_t>(s.unchanged.begin(), s.unchanged.end()), unchanged);
     std::size_t reaches = 0;
     for (std::size_t c = 0; c < 2; ++c) {
-      const std::vector<Value>& values = testing::kDomains[4 + c].second;
-      for (const Value& value : values) {
-        if (value == Value(grid(r).value(c))) continue;
+      for (ValueIndex value = 0; value < testing::kConclusionValues[c]; ++value) {
+        if (value == grid(r).value(c)) continue;
         std::optional<std::size_t> fewest;
         for (const GridRecord& other : all) {
-          if (Value(grid(other).value(c)) != value) continue;
+          if (grid(other).value(c) != value) continue;
           if (!fewest || distance(r, other) < *fewest) fewest = distance(r, other);
         }
         const auto reach = std::find_if(s.reaches.begin(), s.reaches.end(), [&](const Reach& x) {
-          return x.conclusion == c && space.values(c)[x.value] == value;
+          return x.conclusion == c && x.value == value;
         });
-        ASSERT_NE(reach, s.reaches.end()) << term_text(value.to_term());
+        ASSERT_NE(reach, s.reaches.end()) << value;
         ++reaches;
         ASSERT_EQ(reach->changes.has_value(), fewest.has_value());
         if (!fewest) continue;
         EXPECT_EQ(reach->changes->size(), *fewest);
         GridRecord changed = r;
         for (const AnswerChange& change : *reach->changes) {
-          changed[change.question] = space.answers(change.question)[change.answer];
+          changed[change.question] = typed_text(space.answers(change.question)[change.answer]);
         }
         EXPECT_EQ(distance(r, changed), *fewest);
-        EXPECT_EQ(Value(grid(changed).value(c)), value);
+        EXPECT_EQ(grid(changed).value(c), value);
         EXPECT_EQ(reach->frame, grid(changed).frame(c));
       }
     }

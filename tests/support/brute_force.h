@@ -1,33 +1,38 @@
 // SPDX-License-Identifier: MIT
 // The whole answer space by brute force, for the tutor's tests: every record of four
 // answers, what the two grids of expected_inference.h give for it, and records with some
-// answers left open. Written apart from the code under test: it enumerates the grids'
-// own domains and never runs the inference.
+// answers left open. Written apart from the code under test: it enumerates the grids' own
+// answers, as typed, and never runs the inference.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "support/expected_inference.h"
 
 namespace bpconsult::testing {
 
-// The four answers in the order asked: effect, recovery, stamina, side effects.
-using GridRecord = std::array<Value, 4>;
+// The four answers as typed, in the order asked: effect, recovery, stamina, side effects.
+using GridRecord = std::array<std::string, 4>;
 // Some answers given, the rest open.
-using GridPrefix = std::array<std::optional<Value>, 4>;
+using GridPrefix = std::array<std::optional<std::string>, 4>;
 
+// The frame and the value (its place among the conclusion's values) of each conclusion.
 struct GridResult {
-  int frame_1;
-  Word value_1;
-  int frame_2;
-  Word value_2;
+  int frame_1 = 0;
+  ValueIndex value_1 = 0;
+  int frame_2 = 0;
+  ValueIndex value_2 = 0;
   int frame(std::size_t c) const { return c == 0 ? frame_1 : frame_2; }
-  Word value(std::size_t c) const { return c == 0 ? value_1 : value_2; }
+  ValueIndex value(std::size_t c) const { return c == 0 ? value_1 : value_2; }
 };
+
+// How many values each conclusion has: three stages, four directions.
+inline constexpr std::size_t kConclusionValues[] = {3, 4};
 
 inline GridResult grid(const GridRecord& r) {
   for (const ExpectedFirst& e : kFirst) {
@@ -39,19 +44,14 @@ inline GridResult grid(const GridRecord& r) {
   return {};
 }
 
-// The values question q (0 to 3) can take.
-inline const std::vector<Value>& grid_domain(std::size_t q) {
-  return kDomains[q].second;
-}
-
 // Every record that keeps the answers given.
 inline std::vector<GridRecord> completions(const GridPrefix& given) {
   std::vector<GridRecord> records;
-  for (const Value& a : grid_domain(0)) {
-    for (const Value& b : grid_domain(1)) {
-      for (const Value& c : grid_domain(2)) {
-        for (const Value& d : grid_domain(3)) {
-          const GridRecord r{a, b, c, d};
+  for (std::string_view a : kAnswers[0]) {
+    for (std::string_view b : kAnswers[1]) {
+      for (std::string_view c : kAnswers[2]) {
+        for (std::string_view d : kAnswers[3]) {
+          const GridRecord r{std::string(a), std::string(b), std::string(c), std::string(d)};
           bool keeps = true;
           for (std::size_t q = 0; q < 4; ++q) keeps = keeps && (!given[q] || *given[q] == r[q]);
           if (keeps) records.push_back(r);
@@ -66,13 +66,10 @@ inline std::vector<GridRecord> completions(const GridPrefix& given) {
 inline std::vector<GridPrefix> all_prefixes() {
   std::vector<GridPrefix> prefixes;
   for (std::size_t k = 0; k <= 4; ++k) {
-    GridPrefix open{};
-    for (const GridRecord& r : completions(open)) {
+    for (const GridRecord& r : completions({})) {
       GridPrefix p{};
       for (std::size_t q = 0; q < k; ++q) p[q] = r[q];
-      bool known = false;
-      for (const GridPrefix& other : prefixes) known = known || other == p;
-      if (!known) prefixes.push_back(p);
+      if (std::find(prefixes.begin(), prefixes.end(), p) == prefixes.end()) prefixes.push_back(p);
     }
   }
   return prefixes;
@@ -83,6 +80,12 @@ inline std::set<int> grid_frames(const GridPrefix& given, std::size_t c) {
   std::set<int> frames;
   for (const GridRecord& r : completions(given)) frames.insert(grid(r).frame(c));
   return frames;
+}
+
+inline std::string prefix_name(const GridPrefix& given) {
+  std::string name;
+  for (const std::optional<std::string>& v : given) name += (v ? *v : "?") + " ";
+  return name;
 }
 
 }  // namespace bpconsult::testing

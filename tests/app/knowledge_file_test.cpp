@@ -28,6 +28,8 @@ TEST(KnowledgeFile, TermsReadBackAsTheSameKnowledge) {
   const std::string terms = knowledge_terms(built_in_knowledge());
   const KnowledgeReading reading = read_knowledge(terms, "terms");
   EXPECT_EQ(reading.messages, "");
+  // The built-in knowledge fits the explanation screen too.
+  EXPECT_EQ(read_knowledge(terms, "terms", {.explain = true}).messages, "");
   ASSERT_TRUE(reading.knowledge.has_value());
   EXPECT_TRUE(*reading.knowledge == built_in_knowledge());
   EXPECT_EQ(knowledge_terms(*reading.knowledge), terms);
@@ -118,8 +120,8 @@ TEST_F(KnowledgeFileProgram, RunsOnTheFilesKnowledge) {
   const std::string advice = "　効果が上がると思うなら：";
   const std::size_t at = terms.find(advice);
   ASSERT_NE(at, std::string::npos);
-  terms.insert(at + advice.size(), "【書き換えた助言】");
-  terms.erase(terms.find("。", at), std::string("。").size());  // keep it within the frame
+  const std::size_t end = terms.find("'", at);
+  terms.replace(at + advice.size(), end - at - advice.size(), "【書き換えた助言】");
   const std::string path = file("changed.txt", terms);
   const testing::ProcessResult listing = run({"--knowledge-file", path, "--knowledge"});
   EXPECT_EQ(listing.exit_code, 0);

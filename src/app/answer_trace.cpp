@@ -180,7 +180,7 @@ std::string trace_text(const AnswerSpace& space, const PartialChoice& given) {
       if (step.verdict == Verdict::kHolds) {
         out += "    " + std::string(text(trace_held)) + pair_text(space.conclusion(c), concluded) +
                "\n";
-      } else if (step.verdict == Verdict::kOpen) {
+      } else if (step.verdict == Verdict::kOpen && !traces[c].possible.empty()) {
         out += "    " + std::string(text(trace_open)) + frame_list(traces[c].possible) + "\n";
       }
     }

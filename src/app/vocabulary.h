@@ -108,7 +108,7 @@ namespace bpconsult {
   X(trace_valid_answers) X(trace_too_many) X(table_title) X(table_rows_are)             \
   X(table_columns_are) X(table_gap_mark) X(table_checks_heading) X(table_gap)           \
   X(table_overlap) X(table_unreached) X(table_allows_all) X(table_unused) X(table_none) \
-  X(table_region_when) X(table_rows_by)                                                
+  X(table_region_when) X(table_rows_by) X(parse_lead) X(parse_operator)                                                
 
 #define BPCONSULT_APP_WORDS(X)                                                            \
   BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_READING_WORDS(X)        \

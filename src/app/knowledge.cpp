@@ -38,6 +38,7 @@ bool same_attribute(const Attribute& a, const Attribute& b) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): left then right, as the value reads
 Value Value::joined(std::string_view left, std::string_view right) {
   std::vector<Term> parts;
   parts.push_back(Term::word(left));

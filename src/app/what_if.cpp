@@ -58,6 +58,8 @@ void show_sensitivity(Console& console, const AnswerSpace& space, const AnswerCh
                text(sens_reach_heading));
   int row = Layout::kReachRow + 1;
   for (const Reach& reach : s.reaches) {
+    // Two rows each, as many as fit above the last line (a knowledge file may have more).
+    if (row + 1 >= Layout::kReturn.row) break;
     show_text_at(
         screen, Sgr::yellow, {row++, Layout::kTextColumn + 2},
         pair_text(space.conclusion(reach.conclusion), space.values(reach.conclusion)[reach.value]));

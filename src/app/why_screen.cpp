@@ -90,13 +90,19 @@ int show_why(Console& console, const AnswerSpace& space, const PartialChoice& gi
     }
     show_text_at(screen, Sgr::white, {Layout::kByAnswerRow, Layout::kTextColumn},
                  text(why_by_answer));
+    // One row an answer, and one for the questions it leaves unused where all of them fit
+    // above the closing lines (a knowledge file may give a question up to seven answers).
+    std::size_t rows = purpose->answers.size();
+    for (const AnswerOutlook& outlook : purpose->answers) rows += outlook.unused.empty() ? 0 : 1;
+    const bool with_unused = static_cast<int>(rows) <= Layout::kAgainRow - Layout::kByAnswerRow - 1;
     int row = Layout::kByAnswerRow + 1;
     for (const AnswerOutlook& outlook : purpose->answers) {
       show_text_at(screen, Sgr::yellow, {row++, Layout::kTextColumn},
                    outlook_text(space, q, outlook));
       const std::string unused = unused_text(space, outlook);
-      if (!unused.empty())
+      if (with_unused && !unused.empty()) {
         show_text_at(screen, Sgr::green, {row++, Layout::kTextColumn + 6}, unused);
+      }
     }
   }
   const bool higher = purpose && question_purpose(space, given, q, level + 1).has_value();

@@ -14,7 +14,9 @@
 namespace bpconsult {
 namespace {
 
-constexpr std::array kNames{
+// The element type and count are named: deducing them is a fold over every word, deeper
+// than clang allows once there are more than 256 words.
+constexpr std::array<std::string_view, kWordCount> kNames{
 #define BPCONSULT_NAME(name) std::string_view{#name},
     BPCONSULT_APP_WORDS(BPCONSULT_NAME)
 #undef BPCONSULT_NAME

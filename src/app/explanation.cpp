@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/answer_space.h"
 #include "app/readings.h"
@@ -55,24 +56,45 @@ bool same_mark(const FrameTried* a, const FrameTried* b) {
 }
 
 // The record over the bottom edge: each question with its answer as typed; under what-if the
-// selected one in yellow. An odd width gets one blank, so that the edge resumes whole.
+// selected one in yellow. An odd width gets one blank, so that the edge resumes whole. When
+// the names of a knowledge file's questions make it longer than the edge, the answers stand
+// alone.
 void write_record(Screen& screen, const Knowledge& knowledge, const Record& record,
                   const WhatIfView* what_if) {
+  const auto pairs = [&](bool named) {
+    std::vector<std::string> shown;
+    for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
+      const std::string answer = typed_text(knowledge.value(q, *record[q]));
+      shown.push_back(named ? knowledge.attribute(q).name + " " +
+                                  std::string(text(pair_separator)) + " " + answer
+                            : answer);
+    }
+    return shown;
+  };
+  const auto width = [](const std::vector<std::string>& shown) {
+    int columns = text_columns(text(explain_record_lead)) + text_columns(text(explain_record_tail));
+    for (std::size_t q = 0; q < shown.size(); ++q) {
+      columns +=
+          text_columns(shown[q]) + (q > 0 ? text_columns(text(explain_record_separator)) : 0);
+    }
+    return columns + 1;  // the blank that may even it out
+  };
+  // From column 5 to the corner piece at column 79.
+  constexpr int kRoom = 79 - Layout::kRecord.column;
+  std::vector<std::string> shown = pairs(true);
+  if (width(shown) > kRoom) shown = pairs(false);
   show_text_at(screen, Sgr::white, Layout::kRecord, text(explain_record_lead));
   int columns = text_columns(text(explain_record_lead));
-  for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
+  for (std::size_t q = 0; q < shown.size(); ++q) {
     if (q > 0) {
       screen.write_text(text(explain_record_separator));
       columns += text_columns(text(explain_record_separator));
     }
-    const std::string shown = knowledge.attribute(q).name + " " +
-                              std::string(text(pair_separator)) + " " +
-                              typed_text(knowledge.value(q, *record[q]));
     const bool selected = what_if != nullptr && what_if->selected == q;
     screen.set_attributes(selected ? kUnderlinedYellow : TextAttr(Sgr::white));
-    screen.write_text(shown);
+    screen.write_text(shown[q]);
     screen.set_attributes(Sgr::white);
-    columns += text_columns(shown);
+    columns += text_columns(shown[q]);
   }
   if (columns % 2 != 0) screen.write_text(" ");
   screen.write_text(text(explain_record_tail));
@@ -85,9 +107,12 @@ void write_heading(Screen& screen, int row, const Knowledge& knowledge, const Fr
     show_text_at(screen, kUnderlinedWhite, {row, Layout::condition_column(static_cast<int>(k)) + 2},
                  knowledge.attribute(frame.conditions[k].attribute).name);
   }
-  show_text_at(
-      screen, kUnderlinedWhite, {row, Layout::kValueColumn},
-      std::string(text(explain_conclusion_lead)) + knowledge.attribute(frame.conclusion).name);
+  // The lead, where a knowledge file's long name leaves room for it before column 79.
+  const std::string& name = knowledge.attribute(frame.conclusion).name;
+  const bool lead =
+      Layout::kValueColumn + text_columns(text(explain_conclusion_lead)) + text_columns(name) <= 79;
+  show_text_at(screen, kUnderlinedWhite, {row, Layout::kValueColumn},
+               (lead ? std::string(text(explain_conclusion_lead)) : std::string()) + name);
 }
 
 // One frame on its row: held (yellow, marked), tried and failed (the first condition that

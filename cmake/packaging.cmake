@@ -11,7 +11,8 @@ install(FILES "${PROJECT_SOURCE_DIR}/docs/bpconsult.ja.1"
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 # The pictures that the README shows, at the same place relative to it.
 install(FILES "${PROJECT_SOURCE_DIR}/docs/menu.png" "${PROJECT_SOURCE_DIR}/docs/result.png"
-              "${PROJECT_SOURCE_DIR}/docs/explanation.png" "${PROJECT_SOURCE_DIR}/docs/web_menu.png"
+              "${PROJECT_SOURCE_DIR}/docs/explanation.png" "${PROJECT_SOURCE_DIR}/docs/what_if.png"
+              "${PROJECT_SOURCE_DIR}/docs/web_menu.png"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs")
 # The licence; the Debian package carries it in its copyright file instead.
 # A knowledge file for --knowledge-file to start from: the built-in one with one frame moved.

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Makes the pictures of the README: docs/menu.png, docs/result.png and docs/explanation.png.
+"""Makes the pictures of the README: docs/menu.png, docs/result.png, docs/explanation.png and
+docs/what_if.png.
 
 Runs bpconsult in a detached tmux session of 80x25 with a UTF-8 locale, on a tmux server of
 its own, drives it with send-keys to the main menu and through a consultation to its result
 screen (and, in a second run with --explain, through another to the screen of the frame
-search), captures each screen with `capture-pane -e` (text and attributes), writes it as an
+search, and in a third with --tutor to the what-if screen after one change), captures each screen with `capture-pane -e` (text and attributes), writes it as an
 HTML grid of 80x25 cells (a double-width character takes two cells, every other character
 one), and shoots the page with headless chromium.
 
@@ -58,8 +59,13 @@ EXPLAINED_SHOTS = [
                      ("推論の過程を表示", "Enter")],
      "MENU"),
 ]
+# With --tutor: the same consultation, then on the what-if screen the recovery chosen and
+# stepped from up to down, so that the frames whose marks changed stand out.
+TUTOR_SHOTS = [
+    ("what_if", EXPLAINED_SHOTS[0][1] + [("1-4", "2"), ("1-4", "+")], "回復 = down"),
+]
 # Each run: the program's arguments and the screens it is shot at.
-RUNS = [([], SHOTS), (["--explain"], EXPLAINED_SHOTS)]
+RUNS = [([], SHOTS), (["--explain"], EXPLAINED_SHOTS), (["--tutor"], TUTOR_SHOTS)]
 
 
 class Tmux:

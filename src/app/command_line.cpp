@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
+#include "app/answer_trace.h"
+#include "app/decision_table.h"
 #include "app/knowledge_listing.h"
 #include "app/knowledge_terms.h"
 #include "app/vocabulary.h"
@@ -13,8 +15,9 @@ namespace bpconsult {
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CommandLine command;
-  std::string_view knowledge;     // --knowledge or --knowledge=terms, the first of them
-  std::string_view first_of_two;  // --explain or that, whichever came first
+  std::string_view knowledge;     // --knowledge or --knowledge=terms/table, the first of them
+  std::string_view screens;       // --explain or --tutor, the first of them
+  std::string_view first_of_two;  // either of those, whichever came first
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     CommandLineAction action = CommandLineAction::kRun;
@@ -22,35 +25,44 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       action = CommandLineAction::kHelp;
     } else if (argument == "--version" || argument == "-V") {
       action = CommandLineAction::kVersion;
-    } else if (argument == "--knowledge" || argument == "--knowledge=terms") {
-      action = argument == "--knowledge" ? CommandLineAction::kKnowledge
-                                         : CommandLineAction::kKnowledgeTerms;
+    } else if (argument == "--knowledge" || argument == "--knowledge=terms" ||
+               argument == "--knowledge=table") {
+      action = argument == "--knowledge"         ? CommandLineAction::kKnowledge
+               : argument == "--knowledge=terms" ? CommandLineAction::kKnowledgeTerms
+                                                 : CommandLineAction::kKnowledgeTable;
       if (knowledge.empty()) knowledge = argument;
     } else if (argument == "--knowledge-file" && i + 1 < argc) {
       command.knowledge_file = argv[++i];
     } else if (argument.starts_with("--knowledge-file=") && argument.size() > 17) {
       command.knowledge_file = argument.substr(17);
-    } else if (argument == "--explain") {
+    } else if (argument == "--trace" && i + 1 < argc) {
+      action = CommandLineAction::kTrace;
+      command.trace = argv[++i];
+    } else if (argument == "--explain" || argument == "--tutor") {
+      if (screens.empty()) screens = argument;
       command.run.explain = true;
+      command.run.tutor = command.run.tutor || argument == "--tutor";
     } else {
       return {.action = CommandLineAction::kUsageError,
               .bad_argument = argument,
               .excluded_by = {},
               .run = {},
-              .knowledge_file = {}};
+              .knowledge_file = {},
+              .trace = {}};
     }
     if (command.action == CommandLineAction::kRun) command.action = action;
-    if ((argument == "--explain" || argument == knowledge) && first_of_two.empty()) {
+    if ((argument == screens || argument == knowledge) && first_of_two.empty()) {
       first_of_two = argument;
     }
   }
-  // --explain is for the screens, which --knowledge does not run.
-  if (command.run.explain && !knowledge.empty()) {
+  // --explain and --tutor are for the screens, which --knowledge does not run.
+  if (!screens.empty() && !knowledge.empty()) {
     return {.action = CommandLineAction::kUsageError,
             .bad_argument = first_of_two,
-            .excluded_by = first_of_two == "--explain" ? knowledge : "--explain",
+            .excluded_by = first_of_two == screens ? knowledge : screens,
             .run = {},
-            .knowledge_file = {}};
+            .knowledge_file = {},
+            .trace = {}};
   }
   return command;
 }
@@ -108,6 +120,13 @@ CommandLineAnswer answer_command_line(const CommandLine& command, const UserLoca
               0};
     case CommandLineAction::kKnowledgeTerms:
       return {text_for_locale(knowledge_terms(*command.run.knowledge), locale.shift_jis), false, 0};
+    case CommandLineAction::kKnowledgeTable:
+      return {text_for_locale(decision_tables(*command.run.knowledge), locale.shift_jis), false, 0};
+    case CommandLineAction::kTrace: {
+      const TraceAnswer trace = trace_answers(*command.run.knowledge, command.trace);
+      return {text_for_locale(trace.text, locale.shift_jis), trace.refused,
+              trace.refused ? kExitCodeOnUsageError : 0};
+    }
     case CommandLineAction::kUsageError:
       if (!command.excluded_by.empty()) {
         const std::string both =

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The command line. With no argument, or with --explain, the program runs its screens;
-// --help (-h), --version (-V), --knowledge and --knowledge=terms print a text and end without
-// touching the terminal; --knowledge-file FILE puts a file's knowledge in place of the built-in
-// one; any other argument, and --explain with --knowledge, is a usage error.
+// The command line. With no argument, or with --explain or --tutor, the program runs its
+// screens; --help (-h), --version (-V), --knowledge, --knowledge=terms, --knowledge=table and
+// --trace ANSWERS print a text and end without touching the terminal; --knowledge-file FILE
+// puts a file's knowledge in place of the built-in one; any other argument, and --explain or
+// --tutor with --knowledge, is a usage error.
 #pragma once
 
 #include <string>
@@ -14,7 +15,16 @@
 
 namespace bpconsult {
 
-enum class CommandLineAction { kRun, kHelp, kVersion, kKnowledge, kKnowledgeTerms, kUsageError };
+enum class CommandLineAction {
+  kRun,
+  kHelp,
+  kVersion,
+  kKnowledge,
+  kKnowledgeTerms,
+  kKnowledgeTable,
+  kTrace,
+  kUsageError
+};
 
 struct CommandLine {
   CommandLineAction action = CommandLineAction::kRun;
@@ -26,6 +36,7 @@ struct CommandLine {
   // --knowledge-file FILE: the file whose knowledge replaces the built-in one; main reads it
   // into run.knowledge before anything else is done.
   std::string_view knowledge_file;
+  std::string_view trace;  // for kTrace: the answers
 };
 
 // The exit code of a usage error.

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/consultation.h"
 
+#include "app/answer_parse.h"
 #include "app/explanation.h"
 #include "app/inference.h"
 #include "app/screen_routines.h"
 #include "app/vocabulary.h"
+#include "app/what_if.h"
+#include "app/why_screen.h"
 
 namespace bpconsult {
 namespace {
@@ -12,6 +15,10 @@ namespace {
 // The question frame spans the full width of the console, columns 1 to 80; the result frame
 // is one piece narrower and ends at column 78.
 constexpr FrameLayout kQuestionFrame{{1, 1}, {.height = 3, .width = 40}};
+// Under --tutor: the parse of the answer before, under a question's frame, and of the last
+// answer, on the echo screen below the conclusions.
+constexpr ScreenPos kParseBelowQuestion{5, 3};
+constexpr ScreenPos kParseOnEcho{16, 5};
 constexpr FrameLayout kResultFrame{{1, 1}, {.height = 20, .width = kQuestionFrame.size.width - 1}};
 
 void write_pair(Screen& screen, const Knowledge& knowledge, const Record& record,
@@ -26,34 +33,48 @@ void write_question(Screen& screen, const Attribute& question) {
 
 }  // namespace
 
-void run_consultation(Console& console, const RunOptions& options) {
+bool run_consultation(Console& console, const RunOptions& options) {
   const Knowledge& knowledge = *options.knowledge;
   Record record = knowledge.new_record();
   sound_bell(console.screen);
   console.screen.clear();
   console.screen.set_attributes(Sgr::reset);
-  ask_all_questions(console, knowledge, record);
+  const AnswerSpace space(knowledge);
+  const std::optional<Term> last =
+      ask_all_questions(console, knowledge, record, options.tutor ? &space : nullptr);
   InferenceTrace trace;
   if (!derive_conclusions(knowledge, record, &trace)) {
     show_no_frame_screen(console, knowledge, record, knowledge.conclusion(trace.size() - 1));
-    return;
+    return false;
   }
-  if (!show_answer_echo(console, knowledge, record)) return;
+  if (!show_answer_echo(console, knowledge, record, last ? &*last : nullptr)) return false;
   show_result_screen(console, knowledge, record);
-  if (options.explain) {
-    await_explanation(console);
-    show_explanation(console, knowledge, record, trace);
+  if (!options.explain) return false;
+  await_explanation(console);
+  if (options.tutor) {
+    AnswerChoice choice;
+    for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) choice.push_back(*record[q]);
+    explore_what_if(console, space, choice);
+    return true;
   }
+  show_explanation(console, knowledge, record, trace);
+  return false;
 }
 
-void ask_all_questions(Console& console, const Knowledge& knowledge, Record& record) {
+std::optional<Term> ask_all_questions(Console& console, const Knowledge& knowledge, Record& record,
+                                      const AnswerSpace* tutor) {
+  std::optional<Term> previous;
   for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
-    ask_question(console, knowledge, q, record);
+    Term answered;
+    ask_question(console, knowledge, q, record, tutor, previous ? &*previous : nullptr,
+                 tutor != nullptr ? &answered : nullptr);
+    if (tutor != nullptr) previous = std::move(answered);
   }
+  return previous;
 }
 
 void ask_question(Console& console, const Knowledge& knowledge, AttributeIndex question,
-                  Record& record) {
+                  Record& record, const AnswerSpace* tutor, const Term* previous, Term* answered) {
   Screen& screen = console.screen;
   screen.move_to(2, 2);
   screen.clear_to_line_end();
@@ -61,17 +82,38 @@ void ask_question(Console& console, const Knowledge& knowledge, AttributeIndex q
   draw_frame(screen, Sgr::cyan, kQuestionFrame);
   screen.set_attributes(Sgr::white);
   write_question(screen, knowledge.attribute(question));
-  record[question] = read_checked_answer(console, knowledge, question);
+  if (previous != nullptr) {
+    show_text_at(screen, Sgr::cyan, kParseBelowQuestion,
+                 std::string(text(Word::parse_lead)) + answer_parse_text(*previous));
+    screen.set_attributes(Sgr::white);
+  }
+  record[question] = read_checked_answer(console, knowledge, question, record, tutor, answered);
 }
 
 ValueIndex read_checked_answer(Console& console, const Knowledge& knowledge,
-                               AttributeIndex question) {
+                               AttributeIndex question, const Record& record,
+                               const AnswerSpace* tutor, Term* answered) {
   Screen& screen = console.screen;
   const Attribute& asked = knowledge.attribute(question);
+  int why_level = 0;
   for (;;) {
     const Term answer = console.reader.read_answer();
+    if (tutor != nullptr && answer == term(Word::why_answer)) {
+      PartialChoice given(knowledge.question_count());
+      for (AttributeIndex q = 0; q < question && q < record.size(); ++q) given[q] = record[q];
+      why_level = show_why(console, *tutor, given, question, why_level);
+      // The question again, on a fresh screen.
+      screen.clear();
+      draw_frame(screen, Sgr::cyan, kQuestionFrame);
+      screen.set_attributes(Sgr::white);
+      write_question(screen, asked);
+      continue;
+    }
     if (answer.is_ground()) {
-      if (const std::optional<ValueIndex> value = asked.find(answer)) return *value;
+      if (const std::optional<ValueIndex> value = asked.find(answer)) {
+        if (answered != nullptr) *answered = answer;
+        return *value;
+      }
     }
     sound_bell(screen);
     screen.set_attributes(Sgr::green);
@@ -99,7 +141,8 @@ void list_valid_answers(Console& console, const Knowledge& knowledge, AttributeI
   screen.write_term(Term::word(asked.question));
 }
 
-bool show_answer_echo(Console& console, const Knowledge& knowledge, const Record& record) {
+bool show_answer_echo(Console& console, const Knowledge& knowledge, const Record& record,
+                      const Term* last_answer) {
   Screen& screen = console.screen;
   sound_bell(screen);
   screen.clear();
@@ -120,6 +163,10 @@ bool show_answer_echo(Console& console, const Knowledge& knowledge, const Record
     screen.new_line();
   }
   screen.write_term(term(Word::echo_closing_text));
+  if (last_answer != nullptr) {
+    show_text_at(screen, Sgr::cyan, kParseOnEcho,
+                 std::string(text(Word::parse_lead)) + answer_parse_text(*last_answer));
+  }
   type_text_at(screen, Sgr::yellow, {20, 5}, text(Word::echo_inference_notice));
   type_text_at(screen, Sgr::white, {21, 5}, text(Word::echo_enter_prompt));
   return console.reader.read_key() == kReturnKey;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/answer_space.h"
 #include "app/readings.h"
 #include "app/vocabulary.h"
 #include "console/screen/target_console.h"
@@ -16,12 +18,15 @@ namespace {
 using enum Word;
 using Layout = ExplanationLayout;
 
-// How a value is written in a condition's cell: as the echo screen writes it, unless the
-// knowledge gives the value a short form so that a row fits.
+constexpr TextAttr kUnderlinedYellow{Sgr::underline, Sgr::yellow};
+constexpr TextAttr kChangedFrame{Sgr::underline, Sgr::magenta};
+
+// How a value is written in a condition's cell: as the user types it, unless the knowledge
+// gives the value a short form so that a row fits.
 std::string value_text(const Attribute& attribute, ValueIndex value) {
   const AttributeValue& v = attribute.values[value];
   if (!v.short_text.empty()) return v.short_text;
-  return term_text(v.value.to_term());
+  return typed_text(v.value);
 }
 
 std::string allowed_text(const Knowledge& knowledge, const Condition& condition) {
@@ -45,6 +50,56 @@ std::string frame_number(int frame) {
   return std::string(number.size() < 2 ? 2 - number.size() : 0, ' ') + number;
 }
 
+bool same_mark(const FrameTried* a, const FrameTried* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return a->check.holds == b->check.holds && a->check.first_failed == b->check.first_failed;
+}
+
+// The record over the bottom edge: each question with its answer as typed; under what-if the
+// selected one in yellow. An odd width gets one blank, so that the edge resumes whole. When
+// the names of a knowledge file's questions make it longer than the edge, the answers stand
+// alone.
+void write_record(Screen& screen, const Knowledge& knowledge, const Record& record,
+                  const WhatIfView* what_if) {
+  const auto pairs = [&](bool named) {
+    std::vector<std::string> shown;
+    for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
+      const std::string answer = typed_text(knowledge.value(q, *record[q]));
+      shown.push_back(named ? knowledge.attribute(q).name + " " +
+                                  std::string(text(pair_separator)) + " " + answer
+                            : answer);
+    }
+    return shown;
+  };
+  const auto width = [](const std::vector<std::string>& shown) {
+    int columns = text_columns(text(explain_record_lead)) + text_columns(text(explain_record_tail));
+    for (std::size_t q = 0; q < shown.size(); ++q) {
+      columns +=
+          text_columns(shown[q]) + (q > 0 ? text_columns(text(explain_record_separator)) : 0);
+    }
+    return columns + 1;  // the blank that may even it out
+  };
+  // From column 5 to the corner piece at column 79.
+  constexpr int kRoom = 79 - Layout::kRecord.column;
+  std::vector<std::string> shown = pairs(true);
+  if (width(shown) > kRoom) shown = pairs(false);
+  show_text_at(screen, Sgr::white, Layout::kRecord, text(explain_record_lead));
+  int columns = text_columns(text(explain_record_lead));
+  for (std::size_t q = 0; q < shown.size(); ++q) {
+    if (q > 0) {
+      screen.write_text(text(explain_record_separator));
+      columns += text_columns(text(explain_record_separator));
+    }
+    const bool selected = what_if != nullptr && what_if->selected == q;
+    screen.set_attributes(selected ? kUnderlinedYellow : TextAttr(Sgr::white));
+    screen.write_text(shown[q]);
+    screen.set_attributes(Sgr::white);
+    columns += text_columns(shown[q]);
+  }
+  if (columns % 2 != 0) screen.write_text(" ");
+  screen.write_text(text(explain_record_tail));
+}
+
 // The headings are the attributes that the conclusion's first frame reads.
 void write_heading(Screen& screen, int row, const Knowledge& knowledge, const Frame& frame) {
   show_text_at(screen, kUnderlinedWhite, {row, Layout::kNumberColumn}, text(explain_frame_heading));
@@ -52,18 +107,24 @@ void write_heading(Screen& screen, int row, const Knowledge& knowledge, const Fr
     show_text_at(screen, kUnderlinedWhite, {row, Layout::condition_column(static_cast<int>(k)) + 2},
                  knowledge.attribute(frame.conditions[k].attribute).name);
   }
+  // The lead, where a knowledge file's long name leaves room for it before column 79.
+  const std::string& name = knowledge.attribute(frame.conclusion).name;
+  const bool lead =
+      Layout::kValueColumn + text_columns(text(explain_conclusion_lead)) + text_columns(name) <= 79;
   show_text_at(screen, kUnderlinedWhite, {row, Layout::kValueColumn},
-               knowledge.attribute(frame.conclusion).name);
+               (lead ? std::string(text(explain_conclusion_lead)) : std::string()) + name);
 }
 
 // One frame on its row: held (yellow, marked), tried and failed (the first condition that
-// failed marked in red), or not looked at (no mark).
+// failed marked in red), or not looked at (no mark). A frame whose mark has just changed
+// has its number in underlined magenta.
 void write_frame(Screen& screen, int row, const Knowledge& knowledge, int number,
-                 const Frame& frame, const FrameTried* trial) {
+                 const Frame& frame, const FrameTried* trial, bool changed) {
   const bool held = trial != nullptr && trial->check.holds;
   const TextAttr attr = held ? TextAttr(Sgr::yellow) : TextAttr(Sgr::white);
   if (held) show_text_at(screen, attr, {row, Layout::kHeldMarkColumn}, text(explain_held_mark));
-  show_text_at(screen, attr, {row, Layout::kNumberColumn}, frame_number(number));
+  show_text_at(screen, changed ? kChangedFrame : attr, {row, Layout::kNumberColumn},
+               frame_number(number));
   const std::vector<Condition>& conditions = frame.conditions;
   for (std::size_t k = 0; k < conditions.size(); ++k) {
     const int column = Layout::condition_column(static_cast<int>(k));
@@ -86,10 +147,11 @@ void await_explanation(Console& console) {
 }
 
 void show_explanation(Console& console, const Knowledge& knowledge, const Record& record,
-                      const InferenceTrace& trace) {
+                      const InferenceTrace& trace, const WhatIfView* what_if) {
   Screen& screen = console.screen;
+  const bool first = what_if == nullptr || what_if->first;
   screen.clear();
-  sound_bell(screen);
+  if (first) sound_bell(screen);
   draw_frame(screen, Sgr::cyan, Layout::kFrame);
   show_text_at(screen, Sgr::cyan, Layout::kTitle, text(explain_title));
   const std::vector<Frame>& frames = knowledge.frames();
@@ -99,9 +161,14 @@ void show_explanation(Console& console, const Knowledge& knowledge, const Record
     if (c > 0) {
       // The conclusion before this one, which this one's frames read.
       const AttributeIndex read = knowledge.conclusion(c - 1);
+      // (A read conclusion that no frame gave, which only a what-if record of a knowledge
+      // with a gap can have, shows as not known.)
       show_text_at(screen, Sgr::green, {row++, Layout::kTextColumn},
                    std::string(text(explain_reads_first)) +
-                       term_text(pair_term(knowledge, read, *record[read])));
+                       (record[read] ? term_text(pair_term(knowledge, read, *record[read]))
+                                     : knowledge.attribute(read).name + " " +
+                                           std::string(text(pair_separator)) + " " +
+                                           std::string(text(trace_unset))));
     }
     bool heading = false;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -109,10 +176,20 @@ void show_explanation(Console& console, const Knowledge& knowledge, const Record
       if (!heading) write_heading(screen, row++, knowledge, frames[i]);
       heading = true;
       const int number = static_cast<int>(i + 1);
-      write_frame(screen, row++, knowledge, number, frames[i], tried(trace[c], number));
+      const FrameTried* now = c < trace.size() ? tried(trace[c], number) : nullptr;
+      const bool changed = what_if != nullptr && what_if->before != nullptr &&
+                           c < what_if->before->size() &&
+                           !same_mark(now, tried((*what_if->before)[c], number));
+      write_frame(screen, row++, knowledge, number, frames[i], now, changed);
     }
   }
-  type_text_at(screen, Sgr::white, {Layout::kLegendRow, Layout::kTextColumn}, text(explain_legend));
+  write_record(screen, knowledge, record, what_if);
+  // The legend is typed when the screen first shows; a what-if redraw shows it at once.
+  const auto legend = first ? type_text_at : show_text_at;
+  legend(screen, Sgr::white, {Layout::kLegendRow, Layout::kTextColumn}, text(explain_legend));
+  legend(screen, Sgr::white, {Layout::kCellsLegendRow, Layout::kTextColumn},
+         text(explain_cells_legend));
+  if (what_if != nullptr) show_text_at(screen, Sgr::white, Layout::kWhatIfKeys, text(whatif_keys));
 }
 
 }  // namespace bpconsult

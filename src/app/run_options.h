@@ -12,6 +12,8 @@ struct RunOptions {
   bool explain = false;
   // The knowledge the consultations run on: the built-in one unless a file gave another.
   const Knowledge* knowledge = &built_in_knowledge();
+  // The tutor (--tutor, with explain): WHY at a question, what-if on the explanation screen.
+  bool tutor = false;
 };
 
 }  // namespace bpconsult

@@ -9,20 +9,24 @@
 #include "embedded/words_knowledge_listing.h"
 #include "embedded/words_menu.h"
 #include "embedded/words_readings.h"
+#include "embedded/words_tutor.h"
 
 namespace bpconsult {
 namespace {
 
-constexpr std::array kNames{
+// The element type and count are named: deducing them is a fold over every word, deeper
+// than clang allows once there are more than 256 words.
+constexpr std::array<std::string_view, kWordCount> kNames{
 #define BPCONSULT_NAME(name) std::string_view{#name},
     BPCONSULT_APP_WORDS(BPCONSULT_NAME)
 #undef BPCONSULT_NAME
 };
 
-constexpr auto kTexts = word_database::parse(
-    kNames, {embedded::words_menu, embedded::words_consultation, embedded::words_readings,
-             embedded::words_command_line, embedded::words_explanation,
-             embedded::words_knowledge_listing, embedded::words_knowledge_file});
+constexpr auto kTexts =
+    word_database::parse(kNames, {embedded::words_menu, embedded::words_consultation,
+                                  embedded::words_readings, embedded::words_command_line,
+                                  embedded::words_explanation, embedded::words_knowledge_listing,
+                                  embedded::words_knowledge_file, embedded::words_tutor});
 static_assert(word_database::WordListAndDataDisagreeAt<kTexts.problem>::ok);
 
 }  // namespace

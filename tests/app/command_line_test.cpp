@@ -42,6 +42,8 @@ TEST(CommandLine, Parse) {
     std::string_view excluded_by = {};
     bool explain = false;
     std::string_view knowledge_file = {};
+    bool tutor = false;
+    std::string_view trace = {};
   };
   const Case cases[] = {
       {{}, CommandLineAction::kRun, ""},
@@ -94,6 +96,19 @@ TEST(CommandLine, Parse) {
        "--help"},
       {{"--knowledge-file"}, CommandLineAction::kUsageError, "--knowledge-file"},
       {{"--knowledge-file="}, CommandLineAction::kUsageError, "--knowledge-file="},
+      // The tutor implies the explanation and, like it, excludes the knowledge listings; the
+      // decision tables; the trace takes the next argument as its answers, and needs it.
+      {{"--tutor"}, CommandLineAction::kRun, "", "", true, {}, true},
+      {{"--explain", "--tutor"}, CommandLineAction::kRun, "", "", true, {}, true},
+      {{"--tutor", "--knowledge=table"},
+       CommandLineAction::kUsageError,
+       "--tutor",
+       "--knowledge=table"},
+      {{"--knowledge=table"}, CommandLineAction::kKnowledgeTable, ""},
+      {{"--trace", "up, unch"}, CommandLineAction::kTrace, "", "", false, {}, false, "up, unch"},
+      {{"--trace", "--help"}, CommandLineAction::kTrace, "", "", false, {}, false, "--help"},
+      {{"--trace"}, CommandLineAction::kUsageError, "--trace"},
+      {{"--knowledge=tables"}, CommandLineAction::kUsageError, "--knowledge=tables"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"bpconsult"};
@@ -106,6 +121,8 @@ TEST(CommandLine, Parse) {
     if (c.action != CommandLineAction::kUsageError) {
       EXPECT_EQ(command.run.explain, c.explain);
       EXPECT_EQ(command.knowledge_file, c.knowledge_file);
+      EXPECT_EQ(command.run.tutor, c.tutor);
+      EXPECT_EQ(command.trace, c.trace);
     }
   }
 }

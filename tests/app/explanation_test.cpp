@@ -81,13 +81,27 @@ ShownFrame read_frame(const ConsoleModel& m, int row, int conditions) {
   return f;
 }
 
-// How a condition names an input value: the first conclusion's two long values by the short
-// forms the knowledge gives them.
+// How a condition names an input value: as typed (low-medium), the first conclusion's two
+// long values by the short forms the knowledge gives them.
 std::string shown_input(AttributeIndex attribute, ValueIndex value) {
   if (attribute == conclusion_1 && value != medium) {
     return built_in().attribute(attribute).values[value].short_text;
   }
-  return term_text(built_in().value(attribute, value).to_term());
+  const std::string written = term_text(built_in().value(attribute, value).to_term());
+  if (written == "low - medium") return "low-medium";
+  if (written == "medium - high") return "medium-high";
+  return written;
+}
+
+// The record over the bottom edge, as the user typed it.
+std::string shown_record(const std::vector<std::string_view>& typed) {
+  std::string shown = word(explain_record_lead);
+  for (std::size_t q = 0; q < typed.size(); ++q) {
+    if (q > 0) shown += word(explain_record_separator);
+    shown += name_of(static_cast<AttributeIndex>(q)) + " = " + std::string(typed[q]);
+  }
+  if (shown.size() % 2 != 0) shown += " ";  // the edge resumes at an odd column
+  return shown + word(explain_record_tail);
 }
 
 std::string two_columns(int number) {
@@ -156,6 +170,12 @@ TEST(Explanation, EveryCombinationAgainstTheGrids) {
         EXPECT_EQ(m.text_at(row, 79, 2), testing::kFrameSide) << "row " << row;
       }
       EXPECT_EQ(m.text_at(23, 79, 2), "\x81\xA6");
+      const std::string record = shown_record({e.effect, e.recovery, e.stamina, side_effect});
+      EXPECT_EQ(
+          m.text_at(Layout::kRecord.row, Layout::kRecord.column, static_cast<int>(record.size())),
+          record);
+      EXPECT_EQ(trimmed(m.text_at(kFirstHeadingRow, Layout::kValueColumn, 24)),
+                word(explain_conclusion_lead) + name_of(conclusion_1));
       EXPECT_EQ(m.text_at(1, Layout::kTitle.column, 14), word(explain_title));
       EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(0) + 2, 4), name_of(effect));
       EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(1) + 2, 4), name_of(recovery));
@@ -178,6 +198,8 @@ TEST(Explanation, EveryCombinationAgainstTheGrids) {
       EXPECT_EQ(trimmed(m.text_at(kReadsRow, Layout::kTextColumn, 74)), reads);
       EXPECT_EQ(trimmed(m.text_at(Layout::kLegendRow, Layout::kTextColumn, 74)),
                 word(explain_legend));
+      EXPECT_EQ(trimmed(m.text_at(Layout::kCellsLegendRow, Layout::kTextColumn, 76)),
+                word(explain_cells_legend));
     }
   }
 }

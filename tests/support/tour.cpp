@@ -112,6 +112,36 @@ std::vector<Step> explained_tour() {
   };
 }
 
+std::vector<Step> tutor_tour() {
+  return {
+      {"title screen"},
+      press('w', "main menu"),
+      press('a', "question 1"),
+      answer("why.", "why: question 1"),
+      press_return("question 1 again"),
+      answer("unch.", "question 2"),
+      answer("why.", "why: question 2"),
+      press_return("question 2 again"),
+      answer("why.", "why: question 2, one conclusion up"),
+      press_return("question 2 once more"),
+      answer("up.", "question 3"),
+      answer("unch.", "question 4"),
+      answer("medium-high.", "echo screen"),
+      press_return("result screen with the prompt for the explanation"),
+      press_return("what-if: the explanation screen with the first question chosen"),
+      press('2', "what-if: the recovery chosen"),
+      press('+', "what-if: recovery down, frames 7 to 10 changed"),
+      press('+', "what-if: recovery unch"),
+      press('4', "what-if: the side effects chosen"),
+      press('-', "what-if: side effects low-medium"),
+      press('s', "sensitivity summary"),
+      press('x', "what-if again"),
+      press('q', "what-if: a wrong key rings"),
+      press('w', "main menu after what-if"),
+      ending(press('z', "exit screen")),
+  };
+}
+
 ::testing::AssertionResult TourRun::take(const Step& step) {
   if (!step.text.empty()) terminal_.send_text(step.text);
   if (!step.key.empty()) terminal_.send_key(step.key);

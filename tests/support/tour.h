@@ -101,6 +101,14 @@ inline const std::vector<std::string> kExplainArguments = {"--explain"};
 // key at the result screen's prompt on the way; then the exit screen.
 std::vector<Step> explained_tour();
 
+// The program's arguments for tutor_tour().
+inline const std::vector<std::string> kTutorArguments = {"--tutor"};
+
+// With --tutor: why. at the first question, and twice at the second (one conclusion up);
+// then the what-if screen: a question chosen, its answer stepped forward twice, another
+// stepped back, the sensitivity summary and back, a wrong key; then the exit screen.
+std::vector<Step> tutor_tour();
+
 class TourRun {
  public:
   // The program runs with the arguments, in the terminal and as the reference.

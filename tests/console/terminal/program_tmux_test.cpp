@@ -221,6 +221,28 @@ TEST_P(ProgramTmuxTest, ExplainedConsultationsCellForCell) {
   EXPECT_EQ(end->modes_after, end->modes_before) << "stty -g before and after the run";
 }
 
+// With --tutor, the WHY screens and every what-if screen of a scripted key sequence, cell
+// for cell, the changed frames standing out in underlined magenta; the run ends as usual.
+TEST_P(ProgramTmuxTest, TutorCellForCell) {
+  TmuxRun run(GetParam(), testing::kTutorArguments);
+  if (std::string why = run.start(); !why.empty()) GTEST_SKIP() << why;
+  for (const Step& step : testing::tutor_tour()) {
+    SCOPED_TRACE(step.shows);
+    EXPECT_TRUE(run.take(step));
+    if (step.shows == "what-if: recovery down, frames 7 to 10 changed") {
+      for (int row : {9, 10, 11, 12}) {  // frames 7 to 10: their marks changed
+        SCOPED_TRACE("frame on row " + std::to_string(row));
+        EXPECT_EQ(run.shown().at(row, 6).attr.foreground, 5);
+        EXPECT_TRUE(run.shown().at(row, 6).attr.underline());
+      }
+      EXPECT_EQ(run.shown().at(13, 6).attr.foreground, 7);  // frame 11, untried both times
+    }
+  }
+  const std::optional<TmuxRun::End> end = run.wait_for_end();
+  ASSERT_TRUE(end.has_value()) << "the program did not end after the exit screen";
+  EXPECT_EQ(end->code, "0");
+}
+
 // Japanese typed into an answer reaches the program as Shift-JIS: it is echoed in its two
 // columns, Backspace takes it away whole, a character without a Shift-JIS form is refused,
 // and the answer is refused as an invalid one.

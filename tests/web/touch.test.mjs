@@ -13,8 +13,8 @@ const why = unavailable();
 
 const MENU = ['a', 'b', 'c', 'd', 'e', 'z'];
 const tap = (labels, shows, keys, input, echo) => ({shows, tap: labels, keys, input, echo});
-const ANSWERS = ['up.', 'unch.', 'down.', '\u232b', 'Enter'];
-const SIDE_EFFECTS = ['low.', 'low-medium.', 'medium-high.', 'high.', '\u232b', 'Enter'];
+const ANSWERS = ['up.', 'unch.', 'down.', '.', '\u232b', 'Enter'];
+const SIDE_EFFECTS = ['low.', 'low-medium.', 'medium-high.', 'high.', '.', '\u232b', 'Enter'];
 
 const offered = (page) => page.locator('#keys button:not(.keyboard)').allTextContents();
 

@@ -2,7 +2,7 @@
 // The page as a person opens it: the site folder served by a plain static server on
 // 127.0.0.1 (as a static host serves it), and Debian's Chromium (headless) driven by Playwright.
 import {execFileSync} from 'node:child_process';
-import {createReadStream, existsSync, mkdtempSync, rmSync, statSync} from 'node:fs';
+import {createReadStream, existsSync, mkdtempSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
@@ -40,9 +40,9 @@ const TYPES = {
 // A plain static server for the folder on a free port of 127.0.0.1, as a static host serves
 // it: a file's precompressed .br or .gz twin where there is one and the browser accepts it
 // (set precompressed to false for a host that serves the files as they are), and 304 for a
-// copy the browser holds already. Resolves to {url, stop, log}: log holds [path, status,
+// copy the browser holds already; cacheControl is the header sent with every file. Resolves to {url, stop, log}: log holds [path, status,
 // bytes of the body sent] of each request.
-export function serve(dir, {precompressed = true} = {}) {
+export function serve(dir, {precompressed = true, cacheControl = 'no-cache'} = {}) {
   const log = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
@@ -57,7 +57,7 @@ export function serve(dir, {precompressed = true} = {}) {
     const accepted = String(request.headers['accept-encoding'] ?? '');
     const headers = {
       'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-      'Cache-Control': 'no-cache',
+      'Cache-Control': cacheControl,
       'Vary': 'Accept-Encoding',
     };
     let body = file;
@@ -106,12 +106,24 @@ export function serve(dir, {precompressed = true} = {}) {
 // A fresh headless Chromium with an empty profile (no cache, no service worker); options are
 // Playwright's for the context (viewport, hasTouch, isMobile, ...). Resolves to
 // {context, page, close}.
-export async function openBrowser(options = {}) {
+// hidden: font families that fontconfig hides from Chromium, as on a machine without them.
+export async function openBrowser({hidden = [], ...options} = {}) {
   const userDataDir = mkdtempSync(join(tmpdir(), 'bpconsult-chromium-'));
+  const env = {...process.env};
+  if (hidden.length > 0) {
+    const config = join(userDataDir, 'fonts.conf');
+    const patterns = hidden.map((family) =>
+      `<pattern><patelt name="family"><string>${family}</string></patelt></pattern>`).join('');
+    writeFileSync(config, '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>' +
+        '<include ignore_missing="yes">/etc/fonts/fonts.conf</include>' +
+        `<selectfont><rejectfont>${patterns}</rejectfont></selectfont></fontconfig>`);
+    env.FONTCONFIG_FILE = config;
+  }
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: chromiumPath(),
     headless: true,
     viewport: {width: 1100, height: 700},
+    env,
     ...options,
     args: [
       '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
+#include "app/answer_trace.h"
+#include "app/decision_table.h"
 #include "app/knowledge_listing.h"
 #include "app/vocabulary.h"
 #include "bpconsult_version.h"
@@ -13,6 +15,7 @@ namespace bpconsult {
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CommandLine command;
   bool knowledge = false;
+  std::string_view knowledge_argument;
   std::string_view first_of_two;  // --explain or --knowledge, whichever came first
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -24,25 +27,39 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     } else if (argument == "--knowledge") {
       action = CommandLineAction::kKnowledge;
       knowledge = true;
-    } else if (argument == "--explain") {
+      knowledge_argument = argument;
+    } else if (argument == "--knowledge=table") {
+      action = CommandLineAction::kKnowledgeTable;
+      knowledge = true;
+      knowledge_argument = argument;
+    } else if (argument == "--trace" && i + 1 < argc) {
+      action = CommandLineAction::kTrace;
+      command.trace = argv[++i];
+    } else if (argument == "--explain" || argument == "--tutor") {
       command.run.explain = true;
+      command.run.tutor = command.run.tutor || argument == "--tutor";
     } else {
       return {.action = CommandLineAction::kUsageError,
               .bad_argument = argument,
               .excluded_by = {},
-              .run = {}};
+              .run = {},
+              .trace = {}};
     }
     if (command.action == CommandLineAction::kRun) command.action = action;
-    if ((argument == "--explain" || argument == "--knowledge") && first_of_two.empty()) {
+    if ((argument == "--explain" || argument == "--tutor" || argument.starts_with("--knowledge")) &&
+        first_of_two.empty()) {
       first_of_two = argument;
     }
   }
-  // --explain is for the screens, which --knowledge does not run.
+  // --explain and --tutor are for the screens, which --knowledge does not run.
   if (command.run.explain && knowledge) {
+    const std::string_view screens = command.run.tutor ? "--tutor" : "--explain";
+    const bool screens_first = !first_of_two.starts_with("--knowledge");
     return {.action = CommandLineAction::kUsageError,
-            .bad_argument = first_of_two,
-            .excluded_by = first_of_two == "--explain" ? "--knowledge" : "--explain",
-            .run = {}};
+            .bad_argument = screens_first ? screens : first_of_two,
+            .excluded_by = screens_first ? knowledge_argument : screens,
+            .run = {},
+            .trace = {}};
   }
   return command;
 }
@@ -97,6 +114,13 @@ CommandLineAnswer answer_command_line(const CommandLine& command, const UserLoca
       return {version_text(), false, 0};
     case CommandLineAction::kKnowledge:
       return {text_for_locale(knowledge_listing(), locale.shift_jis), false, 0};
+    case CommandLineAction::kKnowledgeTable:
+      return {text_for_locale(decision_tables(), locale.shift_jis), false, 0};
+    case CommandLineAction::kTrace: {
+      const TraceAnswer trace = trace_answers(command.trace);
+      return {text_for_locale(trace.text, locale.shift_jis), trace.refused,
+              trace.refused ? kExitCodeOnUsageError : 0};
+    }
     case CommandLineAction::kUsageError:
       if (!command.excluded_by.empty()) {
         const std::string both =

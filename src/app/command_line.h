@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The command line. With no argument, or with --explain, the program runs its screens;
-// --help, --version and --knowledge print a text and end without touching the terminal; any
-// other argument, and --explain with --knowledge, is a usage error.
+// The command line. With no argument, or with --explain or --tutor, the program runs its
+// screens; --help, --version, --knowledge, --knowledge=table and --trace ANSWERS print a text
+// and end without touching the terminal; any other argument, --trace without its answers,
+// and --explain or --tutor with --knowledge, is a usage error.
 #pragma once
 
 #include <string>
@@ -13,7 +14,15 @@
 
 namespace bpconsult {
 
-enum class CommandLineAction { kRun, kHelp, kVersion, kKnowledge, kUsageError };
+enum class CommandLineAction {
+  kRun,
+  kHelp,
+  kVersion,
+  kKnowledge,
+  kKnowledgeTable,
+  kTrace,
+  kUsageError
+};
 
 struct CommandLine {
   CommandLineAction action = CommandLineAction::kRun;
@@ -22,6 +31,7 @@ struct CommandLine {
   std::string_view bad_argument;
   std::string_view excluded_by;  // for kUsageError: the second of the two, when it is that
   RunOptions run;                // for kRun
+  std::string_view trace;        // for kTrace: the answers
 };
 
 // The exit code of a usage error.

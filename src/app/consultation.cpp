@@ -5,6 +5,8 @@
 #include "app/inference.h"
 #include "app/screen_routines.h"
 #include "app/vocabulary.h"
+#include "app/what_if.h"
+#include "app/why_screen.h"
 
 namespace bpconsult {
 namespace {
@@ -39,27 +41,46 @@ std::optional<Question> find_question(Word attribute) {
   return std::nullopt;
 }
 
-void run_consultation(Console& console, const RunOptions& options) {
+bool run_consultation(Console& console, const RunOptions& options) {
   ConsultationAnswers answers;
   sound_bell(console.screen);
   console.screen.clear();
   console.screen.set_attributes(Sgr::reset);
-  ask_all_questions(console, answers);
+  const AnswerSpace space;
+  ask_all_questions(console, answers, options.tutor ? &space : nullptr);
   InferenceTrace trace;
-  if (!derive_conclusions(answers, &trace)) return;
-  if (!show_answer_echo(console, answers)) return;
+  if (!derive_conclusions(answers, &trace)) return false;
+  if (!show_answer_echo(console, answers)) return false;
   show_result_screen(console, answers);
-  if (options.explain) {
-    await_explanation(console);
-    show_explanation(console, answers, trace);
+  if (!options.explain) return false;
+  await_explanation(console);
+  if (options.tutor) {
+    AnswerChoice record;
+    for (std::size_t q = 0; q < std::size(kAskedPairs); ++q) {
+      record.push_back(*space.answer_index(q, *(answers.*kAskedPairs[q]).value));
+    }
+    explore_what_if(console, space, record);
+    return true;
+  }
+  show_explanation(console, answers, trace);
+  return false;
+}
+
+void ask_all_questions(Console& console, ConsultationAnswers& answers, const AnswerSpace* tutor) {
+  for (std::size_t q = 0; q < std::size(kAskedPairs); ++q) {
+    if (tutor == nullptr) {
+      ask_question(console, answers.*kAskedPairs[q]);
+      continue;
+    }
+    WhyContext why{*tutor, PartialChoice(tutor->question_count()), q, 0};
+    for (std::size_t before = 0; before < q; ++before) {
+      why.given[before] = tutor->answer_index(before, *(answers.*kAskedPairs[before]).value);
+    }
+    ask_question(console, answers.*kAskedPairs[q], &why);
   }
 }
 
-void ask_all_questions(Console& console, ConsultationAnswers& answers) {
-  for (RecordPair pair : kAskedPairs) ask_question(console, answers.*pair);
-}
-
-void ask_question(Console& console, AttributeValuePair& pair) {
+void ask_question(Console& console, AttributeValuePair& pair, WhyContext* why) {
   Screen& screen = console.screen;
   screen.move_to(2, 2);
   screen.clear_to_line_end();
@@ -68,14 +89,23 @@ void ask_question(Console& console, AttributeValuePair& pair) {
   draw_frame(screen, Sgr::cyan, kQuestionFrame);
   screen.set_attributes(Sgr::white);
   write_question(screen, question.text);
-  pair.value = read_checked_answer(console, question);
+  pair.value = read_checked_answer(console, question, why);
 }
 
-Value read_checked_answer(Console& console, const Question& question) {
+Value read_checked_answer(Console& console, const Question& question, WhyContext* why) {
   Screen& screen = console.screen;
   const Word attribute = question.attribute;
   for (;;) {
     const Term answer = console.reader.read_answer();
+    if (why != nullptr && answer == term(Word::why_answer)) {
+      why->level = show_why(console, why->space, why->given, why->question, why->level);
+      // The question again, on a fresh screen.
+      screen.clear();
+      draw_frame(screen, Sgr::cyan, kQuestionFrame);
+      screen.set_attributes(Sgr::white);
+      write_question(screen, question.text);
+      continue;
+    }
     if (answer.is_ground()) {
       for (const AnswerRow& row : answer_rows(attribute)) {
         if (answer == row.answer.to_term()) return row.answer;

@@ -42,8 +42,6 @@ constexpr Sgr kCascadeColours[] = {Sgr::red,     Sgr::green, Sgr::yellow, Sgr::b
                                    Sgr::magenta, Sgr::cyan,  Sgr::white};
 constexpr int kCascadeLines = static_cast<int>(std::size(kCascadeColours));
 
-constexpr int kReturnPromptKey = 'w';
-
 void draw_main_menu(Console& console) {
   Screen& screen = console.screen;
   screen.put_code(kEscape);
@@ -68,11 +66,12 @@ int start_up(Console& console, const RunOptions& options) {
   title_screen(console);
   banner_cascade(console, CascadeSide::kLeft);
   banner_cascade(console, CascadeSide::kRight);
+  bool prompt_answered = false;
   for (;;) {
-    return_to_menu_prompt(console);
-    if (const std::optional<int> exit_code = run_activity(console, main_menu(console), options)) {
-      return *exit_code;
-    }
+    if (!prompt_answered) return_to_menu_prompt(console);
+    const ActivityEnd end = run_activity(console, main_menu(console), options);
+    if (end.exit_code) return *end.exit_code;
+    prompt_answered = end.prompt_answered;
   }
 }
 
@@ -96,14 +95,6 @@ void banner_cascade(Console& console, CascadeSide side) {
   }
 }
 
-void return_to_menu_prompt(Console& console) {
-  for (;;) {
-    sound_bell(console.screen);
-    show_text_at(console.screen, Sgr::yellow, {25, 10}, text(Word::return_prompt_text));
-    if (console.reader.read_key() == kReturnPromptKey) return;
-  }
-}
-
 Activity main_menu(Console& console) {
   for (;;) {
     draw_main_menu(console);
@@ -115,27 +106,26 @@ Activity main_menu(Console& console) {
   }
 }
 
-std::optional<int> run_activity(Console& console, Activity activity, const RunOptions& options) {
+ActivityEnd run_activity(Console& console, Activity activity, const RunOptions& options) {
   switch (activity) {
     case Activity::kConsultation:
-      run_consultation(console, options);
-      return std::nullopt;
+      return {.exit_code = std::nullopt, .prompt_answered = run_consultation(console, options)};
     case Activity::kUsageGuide:
       usage_guide(console);
-      return std::nullopt;
+      return {};
     case Activity::kOverviewReading:
       overview_reading(console);
-      return std::nullopt;
+      return {};
     case Activity::kSideEffectReading:
       side_effect_reading(console);
-      return std::nullopt;
+      return {};
     case Activity::kImpressionsReading:
       impressions_reading(console);
-      return std::nullopt;
+      return {};
     case Activity::kExitScreen:
-      return exit_screen(console);
+      return {.exit_code = exit_screen(console), .prompt_answered = false};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace bpconsult

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/console_access.h"
+#include "app/return_prompt.h"
 #include "app/run_options.h"
 
 namespace bpconsult {
@@ -29,14 +30,19 @@ enum class CascadeSide { kLeft, kRight };
 
 void title_screen(Console& console);
 void banner_cascade(Console& console, CascadeSide side);
-// Rings and shows the prompt on row 25 until the key w is pressed.
-void return_to_menu_prompt(Console& console);
 // Draws the menu and reads keys until one names an activity; a wrong key rings and the whole
 // menu is drawn again.
 [[nodiscard]] Activity main_menu(Console& console);
-// Runs one activity to its end. Returns the exit code when the activity ends the program
-// (the exit screen), nothing when the return prompt follows.
-[[nodiscard]] std::optional<int> run_activity(Console& console, Activity activity,
-                                              const RunOptions& options = {});
+// How an activity ended: with the program's exit code (the exit screen); having read the
+// return prompt's key itself (the what-if screen), so that the menu follows at once; or
+// with the return prompt to follow.
+struct ActivityEnd {
+  std::optional<int> exit_code;
+  bool prompt_answered = false;
+};
+
+// Runs one activity to its end.
+[[nodiscard]] ActivityEnd run_activity(Console& console, Activity activity,
+                                       const RunOptions& options = {});
 
 }  // namespace bpconsult

@@ -9,6 +9,7 @@
 #include "embedded/words_knowledge_listing.h"
 #include "embedded/words_menu.h"
 #include "embedded/words_readings.h"
+#include "embedded/words_tutor.h"
 
 namespace bpconsult {
 namespace {
@@ -22,7 +23,7 @@ constexpr std::array kNames{
 constexpr auto kTexts = word_database::parse(
     kNames, {embedded::words_menu, embedded::words_consultation, embedded::words_knowledge,
              embedded::words_readings, embedded::words_command_line, embedded::words_explanation,
-             embedded::words_knowledge_listing});
+             embedded::words_knowledge_listing, embedded::words_tutor});
 static_assert(word_database::WordListAndDataDisagreeAt<kTexts.problem>::ok);
 
 }  // namespace

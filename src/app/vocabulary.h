@@ -75,10 +75,30 @@ namespace bpconsult {
   X(listing_frames_rule_1) X(listing_frames_rule_2) X(listing_frames_rule_3)              \
   X(listing_frame_lead) X(listing_advice_heading) X(listing_closing_1) X(listing_closing_2)
 
+// data/words_tutor.sjis: the tutor (--explain's record and legend, --tutor, --trace,
+// --knowledge=table).
+#define BPCONSULT_TUTOR_WORDS(X) \
+  X(explain_record_lead) X(explain_record_separator) X(explain_record_tail)             \
+  X(explain_conclusion_lead) X(explain_cells_legend) X(whatif_keys) X(why_answer)       \
+  X(sens_title) X(sens_record_lead) X(sens_result_lead) X(sens_unchanged_lead)          \
+  X(sens_unchanged_none) X(sens_reach_heading) X(sens_changes_unit) X(sens_unreachable) \
+  X(sens_return) X(why_title) X(why_question_lead) X(why_serves) X(why_serves_up)       \
+  X(why_no_higher) X(why_possible) X(why_reading) X(why_by_answer) X(why_holds)         \
+  X(why_one_of) X(why_unused_lead) X(why_unused) X(why_none_reading) X(why_still_asked) \
+  X(why_again) X(why_return) X(list_separator) X(frame_word) X(trace_record_lead)       \
+  X(trace_unset) X(trace_separator) X(trace_heading_mark) X(trace_member)               \
+  X(trace_arrow) X(trace_arrow_back) X(trace_holds_mark) X(trace_open_mark)             \
+  X(trace_held) X(trace_open) X(trace_no_frame) X(trace_held_lead)                      \
+  X(trace_conclusion_lead) X(trace_undecided) X(trace_wrong_answer)                     \
+  X(trace_valid_answers) X(trace_too_many) X(table_title) X(table_rows_are)             \
+  X(table_columns_are) X(table_gap_mark) X(table_checks_heading) X(table_gap)           \
+  X(table_overlap) X(table_unreached) X(table_allows_all) X(table_unused) X(table_none) \
+  X(table_region_when) X(table_rows_by)                                                
+
 #define BPCONSULT_APP_WORDS(X)                                                      \
   BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_KNOWLEDGE_WORDS(X) \
   BPCONSULT_READING_WORDS(X) BPCONSULT_COMMAND_LINE_WORDS(X) BPCONSULT_EXPLANATION_WORDS(X) \
-  BPCONSULT_KNOWLEDGE_LISTING_WORDS(X)
+  BPCONSULT_KNOWLEDGE_LISTING_WORDS(X) BPCONSULT_TUTOR_WORDS(X)
 // clang-format on
 
 enum class Word {

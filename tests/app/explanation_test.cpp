@@ -72,12 +72,26 @@ ShownFrame read_frame(const ConsoleModel& m, int row, int conditions) {
   return f;
 }
 
-// How a condition names an input value: the first conclusion's two long values by their short
-// forms.
+// How a condition names an input value: as typed (low-medium), the first conclusion's two
+// long values by their short forms.
 std::string shown_input(const Value& value) {
   if (value == Value(grade_1)) return word(explain_grade_1_short);
   if (value == Value(grade_3)) return word(explain_grade_3_short);
+  if (value == kLowMedium) return "low-medium";
+  if (value == kMediumHigh) return "medium-high";
   return term_text(value.to_term());
+}
+
+// The record over the bottom edge, as the user typed it.
+std::string shown_record(const std::vector<Value>& answers) {
+  const Word attributes[] = {effect, recovery, stamina, side_effects};
+  std::string shown = word(explain_record_lead);
+  for (std::size_t q = 0; q < answers.size(); ++q) {
+    if (q > 0) shown += word(explain_record_separator);
+    shown += word(attributes[q]) + " = " + shown_input(answers[q]);
+  }
+  if (shown.size() % 2 != 0) shown += " ";  // the edge resumes at an odd column
+  return shown + word(explain_record_tail);
 }
 
 std::string two_columns(int number) {
@@ -149,6 +163,12 @@ TEST(Explanation, EveryCombinationAgainstTheGrids) {
         EXPECT_EQ(m.text_at(row, 79, 2), testing::kFrameSide) << "row " << row;
       }
       EXPECT_EQ(m.text_at(23, 79, 2), "\x81\xA6");
+      const std::string record = shown_record({e.effect, e.recovery, e.stamina, side_effect});
+      EXPECT_EQ(
+          m.text_at(Layout::kRecord.row, Layout::kRecord.column, static_cast<int>(record.size())),
+          record);
+      EXPECT_EQ(trimmed(m.text_at(kFirstHeadingRow, Layout::kValueColumn, 24)),
+                word(explain_conclusion_lead) + word(conclusion_1));
       EXPECT_EQ(m.text_at(1, Layout::kTitle.column, 14), word(explain_title));
       EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(0) + 2, 4), word(effect));
       EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(1) + 2, 4), word(recovery));
@@ -164,6 +184,8 @@ TEST(Explanation, EveryCombinationAgainstTheGrids) {
       EXPECT_EQ(trimmed(m.text_at(kReadsRow, Layout::kTextColumn, 74)), reads);
       EXPECT_EQ(trimmed(m.text_at(Layout::kLegendRow, Layout::kTextColumn, 74)),
                 word(explain_legend));
+      EXPECT_EQ(trimmed(m.text_at(Layout::kCellsLegendRow, Layout::kTextColumn, 76)),
+                word(explain_cells_legend));
     }
   }
 }

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#include "app/what_if.h"
+
+#include <string>
+
+#include "app/explanation.h"
+#include "app/return_prompt.h"
+#include "app/sensitivity.h"
+#include "app/vocabulary.h"
+
+namespace bpconsult {
+namespace {
+
+using enum Word;
+using Layout = SensitivityLayout;
+
+std::string pair_text(Word attribute, const Value& value) {
+  return std::string(text(attribute)) + " " + std::string(text(pair_separator)) + " " +
+         typed_text(value);
+}
+
+std::string frame_name(int frame) {
+  return std::string(text(frame_word)) + std::to_string(frame);
+}
+
+}  // namespace
+
+void show_sensitivity(Console& console, const AnswerSpace& space, const AnswerChoice& record) {
+  const Sensitivity s = sensitivity(space, record);
+  Screen& screen = console.screen;
+  screen.clear();
+  draw_frame(screen, Sgr::cyan, Layout::kFrame);
+  show_text_at(screen, Sgr::cyan, Layout::kTitle, text(sens_title));
+  std::string shown(text(sens_record_lead));
+  for (std::size_t q = 0; q < record.size(); ++q) {
+    if (q > 0) shown += text(explain_record_separator);
+    shown += pair_text(space.question(q), space.answers(q)[record[q]]);
+  }
+  show_text_at(screen, Sgr::white, {Layout::kRecordRow, Layout::kTextColumn}, shown);
+  for (std::size_t c = 0; c < space.conclusion_count(); ++c) {
+    std::string result(c == 0 ? text(sens_result_lead) : "      ");
+    if (const std::optional<Value> value = space.value(s.outcome, c)) {
+      result += pair_text(space.conclusion(c), *value) +
+                std::string(text(explain_record_separator)) + frame_name(*s.outcome.frames[c]);
+    } else {
+      result += std::string(text(space.conclusion(c))) + std::string(text(trace_no_frame));
+    }
+    show_text_at(screen, Sgr::yellow,
+                 {Layout::kResultRow + static_cast<int>(c), Layout::kTextColumn}, result);
+  }
+  std::string unchanged(text(sens_unchanged_lead));
+  for (std::size_t i = 0; i < s.unchanged.size(); ++i) {
+    if (i > 0) unchanged += text(list_separator);
+    unchanged += text(space.question(s.unchanged[i]));
+  }
+  if (s.unchanged.empty()) unchanged += text(sens_unchanged_none);
+  show_text_at(screen, Sgr::green, {Layout::kUnchangedRow, Layout::kTextColumn}, unchanged);
+  show_text_at(screen, Sgr::white, {Layout::kReachRow, Layout::kTextColumn},
+               text(sens_reach_heading));
+  int row = Layout::kReachRow + 1;
+  for (const Reach& reach : s.reaches) {
+    show_text_at(
+        screen, Sgr::yellow, {row++, Layout::kTextColumn + 2},
+        pair_text(space.conclusion(reach.conclusion), space.values(reach.conclusion)[reach.value]));
+    std::string how;
+    if (!reach.changes) {
+      how = text(sens_unreachable);
+    } else {
+      how = std::to_string(reach.changes->size()) + " " + std::string(text(sens_changes_unit));
+      for (std::size_t i = 0; i < reach.changes->size(); ++i) {
+        const AnswerChange& change = (*reach.changes)[i];
+        if (i > 0) how += text(trace_separator);
+        how += pair_text(space.question(change.question),
+                         space.answers(change.question)[change.answer]);
+      }
+      how += " " + std::string(text(trace_arrow)) + " " + frame_name(reach.frame);
+    }
+    show_text_at(screen, Sgr::white, {row++, Layout::kTextColumn + 6}, how);
+  }
+  show_text_at(screen, Sgr::white, Layout::kReturn, text(sens_return));
+  console.reader.read_key();
+}
+
+void explore_what_if(Console& console, const AnswerSpace& space, AnswerChoice record) {
+  WhatIfView view;
+  InferenceTrace trace;
+  InferenceTrace before;
+  const auto draw = [&](bool first) {
+    trace = {};
+    space.outcome(record, &trace);
+    view.first = first;
+    show_explanation(console, space.derived_record(record), trace, &view);
+  };
+  draw(true);
+  return_to_menu_prompt(console, [&](int key) {
+    if (key >= '1' && key < '1' + static_cast<int>(space.question_count())) {
+      view.selected = static_cast<std::size_t>(key - '1');
+      view.before = nullptr;
+    } else if (key == '+' || key == '-') {
+      const std::size_t count = space.answers(view.selected).size();
+      std::size_t& answer = record[view.selected];
+      answer = key == '+' ? (answer + 1) % count : (answer + count - 1) % count;
+      before = trace;
+      view.before = &before;
+    } else if (key == 's') {
+      show_sensitivity(console, space, record);
+      view.before = nullptr;
+    } else {
+      return false;
+    }
+    draw(false);
+    return true;
+  });
+}
+
+}  // namespace bpconsult

@@ -147,8 +147,9 @@ function table(rows, y, add) {
 // The keys that the program asks for at its wait, from what the screen shows there: at a
 // question (the nearest row at or above the cursor that lists the answers, since an answer
 // without its period goes on to the next row) its answers, the period, Backspace and Return;
-// the menu's letters; under --tutor, the what-if keys on the explanation screen; w at the
-// return prompt; and Return anywhere else. Each is [label, bytes, name for a screen reader].
+// the menu's letters; under --tutor, why. at a question and the what-if keys where the
+// explanation screen's prompt names them; w at the return prompt; and Return anywhere else
+// (the sensitivity summary and the why screen take it). Each is [label, bytes, name for a screen reader].
 export const RETURN = ['Enter', '\r', 'Enter'];
 const BACKSPACE = ['\u232b', '\x7f', '一文字消す'];
 const PERIOD = ['.', '.', 'ピリオド'];
@@ -173,7 +174,8 @@ export function keysFor(rows, cursorRow, {tutor = false} = {}) {
   if (letters.length >= 3) {
     return letters.map(([, letter, label]) => [letter, letter, `${letter} ${label}`]);
   }
-  if (tutor && rows.some((text) => text.includes('推論の過程'))) return WHAT_IF;
+  // The what-if screen's prompt names its keys ("1-4 質問 +- 答え s 感度").
+  if (tutor && rows.some((text) => /1-4 .*\+- .* s /.test(text))) return WHAT_IF;
   const row = rows[cursorRow] ?? '';
   if (/(^| )w( |$)/.test(row)) return [['w', 'w', 'w']];
   return [RETURN];

@@ -116,9 +116,12 @@ describe('keysFor', () => {
   test('under --tutor, why. at a question and the what-if keys on the explanation screen', () => {
     assert.deepEqual(labels(keysFor(question, 1, {tutor: true})),
         ['up.', 'unch.', 'down.', 'why.', '.', '\u232b', 'Enter']);
+    const whatIf = ['推論の過程', ...blank(20), '作業終了 w と英１文字入力 MENU 戻り 1-4 質問 +- 答え s 感度 紫＝変化'];
+    assert.deepEqual(labels(keysFor(whatIf, 21, {tutor: true})), ['1', '2', '3', '4', '+', '-', 's', 'w']);
     const explanation = ['推論の過程', ...blank(20), '作業終了 w と英１文字入力 MENU 戻り'];
-    assert.deepEqual(labels(keysFor(explanation, 21, {tutor: true})), ['1', '2', '3', '4', '+', '-', 's', 'w']);
-    assert.deepEqual(labels(keysFor(explanation, 21)), ['w'], 'without --tutor only w');
+    assert.deepEqual(labels(keysFor(explanation, 21)), ['w'], 'the explanation screen without --tutor');
+    const summary = ['答えを変えると', ...blank(19), 'どれかのキーで推論の過程に戻ります。'];
+    assert.deepEqual(labels(keysFor(summary, 21, {tutor: true})), ['Enter'], 'the sensitivity summary');
   });
 
   test('the menu\'s letters, w at the return prompt, else Return', () => {

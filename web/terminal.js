@@ -183,6 +183,10 @@ function start() {
     drawnSize = terminal.options.fontSize;
     checkLayout();
   });
+  // xterm.js also redraws rows of its own accord (the focus gone or back): their blinking
+  // spans are marked again.
+  new MutationObserver(() => markBlink(terminal, 0, terminal.rows - 1))
+    .observe(box.querySelector('.xterm-rows'), {childList: true, subtree: true});
   terminal.onData((data) => send(data));
   // Tab moves the focus on through the page, as everywhere, so that the terminal is no trap
   // for a visitor on the keyboard alone; the program asks for no Tab. Ctrl+C with text
@@ -360,18 +364,21 @@ function start() {
   const offline = new Promise((resolve) => {
     offlineReady = resolve;
   });
+  // The browser looks for a new worker as the page loads, which may take over before the
+  // program's first wait: the page listens from its start.
+  const workers = window.isSecureContext ? navigator.serviceWorker : undefined;
+  const servedBy = workers?.controller;
+  workers?.addEventListener('controllerchange', () => {
+    if (!servedBy) return;
+    notice = status.dataset.updated;
+    $('reload').hidden = false;
+    showStatus();
+  });
   const keepOffline = () => {
-    if (!('serviceWorker' in navigator) || !window.isSecureContext) {
+    if (!workers) {
       offlineReady(null);
       return;
     }
-    const before = navigator.serviceWorker.controller;
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (!before) return;
-      notice = status.dataset.updated;
-      $('reload').hidden = false;
-      showStatus();
-    });
     navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
       .then(offlineReady, () => offlineReady(null));
   };

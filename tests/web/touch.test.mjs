@@ -67,6 +67,12 @@ describe('the page on a touch screen', {skip: why ?? false}, () => {
       await page.setViewportSize({width: 844, height: 200});
       await page.waitForFunction(() => window.bpconsult.terminal.options.fontSize <= 7);
       assert.ok(await cursorInView(page), 'the cursor\'s row above the keyboard');
+      // The keyboard key again puts the phone's keyboard away, for good: the next focus on
+      // the terminal brings no keyboard unasked.
+      await page.locator('#keys .keyboard').tap();
+      assert.equal(await page.getAttribute('.xterm-helper-textarea', 'inputmode'), 'none');
+      await page.evaluate(() => window.bpconsult.terminal.focus());
+      assert.equal(await page.getAttribute('.xterm-helper-textarea', 'inputmode'), 'none');
       assert.deepEqual(problems, [], 'errors, failed requests or requests outside the site');
     } finally {
       await browser.close();

@@ -117,6 +117,9 @@ describe('the page', {skip: why ?? false}, () => {
       await page.keyboard.press('Enter');
       await page.waitForFunction(() => window.bpconsult.tty.ended === null);
       await page.evaluate(() => window.bpconsult.tty.settled());
+      // The cursor is drawn again on the new title (the end had hidden it).
+      await page.waitForFunction(() => document.querySelectorAll('.xterm-rows .xterm-cursor').length === 1 &&
+          !window.bpconsult.terminal._core.coreService.isCursorHidden);
       await tour(page, [...CONSULTATION, enter('result screen')]);
       assert.ok(await page.locator('#restart').isHidden(), 'no restart control while it runs');
       assert.deepEqual(problems, [], 'errors, failed requests or requests outside the site');
@@ -198,6 +201,12 @@ describe('the page', {skip: why ?? false}, () => {
         assert.ok(animations.some(([text]) => text.includes('up')), `blinking spans: ${animations}`);
         const expected = reducedMotion === 'reduce' ? 'none' : 'bpconsult-blink';
         assert.ok(animations.every(([, name]) => name === expected), `${reducedMotion}: ${animations}`);
+        // The page's own control stills it as well.
+        await page.getByLabel('点滅を止める').check();
+        await page.waitForFunction(() => {
+          const spans = [...document.querySelectorAll('.xterm-rows span.blink')];
+          return spans.length > 0 && spans.every((span) => getComputedStyle(span).animationName === 'none');
+        });
       } finally {
         await browser.close();
       }

@@ -6,7 +6,7 @@
 // selected and copied with Ctrl+C, the box 「学習モード」, and a browser without JavaScript.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -123,6 +123,9 @@ describe('the page for other visitors', {skip: why ?? false}, () => {
       const files = JSON.parse(/const FILES = (.*);/.exec(readFileSync(join(copy, 'sw.js'), 'utf8'))[1]);
       execFileSync(process.execPath, [join(root, 'web/finish_site.mjs'), copy, join(root, 'web/sw.js'),
         ...files.filter((file) => file !== './')]);
+      // Deployed later than the visit: the server's Last-Modified, in whole seconds, says so.
+      const later = new Date(Date.now() + 5000);
+      for (const name of ['index.html', 'sw.js']) utimesSync(join(copy, name), later, later);
       await page.reload();
       await page.getByText('新しい版が届きました').waitFor();
       assert.ok(await page.getByRole('button', {name: '読み込み直す'}).isVisible());

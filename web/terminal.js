@@ -1,21 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The page's terminal: xterm.js at 80x25 with the program's device (page_tty.js), fitted to
-// the viewport (fit.js), its text for a screen reader and as a reading view, and the keys
-// that the program asks for on a touch screen (screen_text.js); the check boxes that choose
-// the program's options, the loading, and the service worker that keeps the page offline.
+// The page: xterm.js at 80x25 with the program's device (page_tty.js), fitted (fit.js), its
+// text as a reading view and for screen readers, the keys for a touch screen (screen_text.js),
+// the options, the loading, and the service worker that keeps the page offline.
 import {fontSizeFor, LEGIBLE} from './fit.js';
 import {PageTty} from './page_tty.js';
 import {keysFor, screenBlocks, screenRows} from './screen_text.js';
 
-// "bpconsult cells" (style.css) is the installed Japanese monospace font with its line
-// height set to its em box, so that a row is as high as the font size and the frame's side
-// pieces join from row to row; the other names are there where none of its sources is, and
-// the grid is fitted to the cell that whichever font is found draws.
+// "bpconsult cells" (style.css): the Japanese monospace font with its line box set to its em
+// box, so that the frame's side pieces join; the grid is fitted to whichever font draws.
 const FONT_FAMILY = '"bpconsult cells", "Noto Sans Mono CJK JP", "Source Han Code JP", ' +
   '"MS Gothic", "Osaka-Mono", monospace';
 
-// The console's eight colours, each with text at least 4.5:1 on black (the hues kept), and
-// their bright forms.
+// The console's colours, each at least 4.5:1 on black, the hues kept.
 const PALETTE = {
   black: '#000000', red: '#ff5c5c', green: '#4fc94f', yellow: '#d7c32a', blue: '#7c9dff',
   magenta: '#e07ce0', cyan: '#3fc7c7', white: '#c0c0c0',
@@ -89,8 +85,7 @@ function markBlink(terminal, start, end) {
 // The room that the page leaves the grid, for fit.js: the width, the height with the
 // introduction out of view, and the introduction's height.
 function roomFor({intro, console: section, bar, keys, box}) {
-  // The visual viewport, which the phone's keyboard shortens; not while the visitor has
-  // zoomed in by pinching, which must not shrink the text again.
+  // The visual viewport (the phone's keyboard shortens it), unless pinched to zoom.
   const view = window.visualViewport;
   const height = view && Math.abs(view.scale - 1) < 0.01 ? view.height : window.innerHeight;
   const px = (style, name) => parseFloat(style[name]) || 0;
@@ -160,9 +155,8 @@ function start() {
   terminal.open(box);
   const input = terminal.textarea;
   input.setAttribute('aria-label', 'プログラムへのキー入力');
-  // On a touch screen the row of keys types; the on-screen keyboard comes only when asked
-  // for (the keyboard key), so that it does not cover the screen unasked, and goes again
-  // once the terminal loses the focus or the key is pressed again.
+  // On a touch screen the page's keys type; the phone's keyboard comes only from the keyboard
+  // key, and goes with the focus or that key again.
   const keyboardShown = () => input.getAttribute('inputmode') === 'text' && document.activeElement === input;
   const hideKeyboard = () => {
     if (touch) input.setAttribute('inputmode', 'none');
@@ -188,9 +182,8 @@ function start() {
   new MutationObserver(() => markBlink(terminal, 0, terminal.rows - 1))
     .observe(box.querySelector('.xterm-rows'), {childList: true, subtree: true});
   terminal.onData((data) => send(data));
-  // Tab moves the focus on through the page, as everywhere, so that the terminal is no trap
-  // for a visitor on the keyboard alone; the program asks for no Tab. Ctrl+C with text
-  // selected copies it (the browser's copy, which xterm.js fills with the selection).
+  // Tab moves on through the page (the program asks for none); Ctrl+C with text selected is
+  // the browser's copy, which xterm.js fills with the selection.
   terminal.attachCustomKeyEventHandler((event) => {
     const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
     if (event.key === 'Tab' && plain) return false;
@@ -218,10 +211,8 @@ function start() {
   new ResizeObserver(() => refit()).observe(elements.bar);
   new ResizeObserver(() => refit()).observe(keys);
 
-  // The reading view: the screen's text as headings, paragraphs and tables in place of the
-  // grid, asked for by its button, and taken where the grid's rows would be smaller than
-  // LEGIBLE on a screen without touch (a large zoom, a small window) until the visitor
-  // chooses.
+  // The reading view in place of the grid: on request, and where the rows would be below
+  // LEGIBLE without touch (a large zoom, a small window) until the visitor chooses.
   let reading = false;
   let readingChosen = null;
   const showReading = (on) => {
@@ -249,9 +240,8 @@ function start() {
     fitted = size;
     terminal.options.fontSize = size;
   };
-  // Solved from the cell measured at the size in use, again at the new size (the font's
-  // cells are rounded to whole device pixels), and smaller while the grid still runs over.
-  // Twice: the notice of a narrow screen, once said, takes room of its own.
+  // Solved from the cell measured at the size in use, again at the new one (cells are rounded
+  // to device pixels); twice, since the notice of a narrow screen takes room of its own.
   const fit = () => {
     let introShown = true;
     for (let pass = 0; pass < 2; pass += 1) {

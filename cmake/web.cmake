@@ -41,10 +41,16 @@ target_link_options(bpconsult PRIVATE
   -sSUPPORT_LONGJMP=0)
 
 set(site_dir "${PROJECT_BINARY_DIR}/site")
+# The page's files: the one list of them, copied into the site and kept offline by its
+# service worker (web/finish_site.mjs is given it), with the program's bpconsult.js and
+# bpconsult.wasm.
 set(site_files
   "${web_source_dir}/index.html"
   "${web_source_dir}/style.css"
   "${web_source_dir}/terminal.js"
+  "${web_source_dir}/fit.js"
+  "${web_source_dir}/page_tty.js"
+  "${web_source_dir}/screen_text.js"
   "${web_source_dir}/manifest.webmanifest"
   "${web_source_dir}/favicon.ico"
   "${web_source_dir}/icon.svg"
@@ -52,11 +58,18 @@ set(site_files
   "${web_source_dir}/icon-512.png"
   "${xterm_dir}/lib/xterm.js"
   "${xterm_dir}/css/xterm.css")
+set(site_names bpconsult.js bpconsult.wasm)
+foreach(file IN LISTS site_files)
+  get_filename_component(name "${file}" NAME)
+  list(APPEND site_names "${name}")
+endforeach()
 find_program(BPCONSULT_NODE NAMES node nodejs REQUIRED)
 # web/finish_site.mjs writes the service worker with the list and the digest of the files it
-# keeps for offline use, then the .br and .gz twin of every file that compresses.
+# keeps for offline use and the program's size into the page, then the .br and .gz twin of
+# every file that compresses.
 set(finish_site
-  "${BPCONSULT_NODE}" "${web_source_dir}/finish_site.mjs" "${site_dir}" "${web_source_dir}/sw.js")
+  "${BPCONSULT_NODE}" "${web_source_dir}/finish_site.mjs" "${site_dir}" "${web_source_dir}/sw.js"
+  ${site_names})
 add_custom_command(TARGET bpconsult POST_BUILD
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${site_dir}"
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different

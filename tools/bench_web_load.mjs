@@ -6,7 +6,8 @@
 // that serves the files as they are; the time from the start of the navigation to the first
 // text of the title on the screen and to the title complete (the program waits for its first
 // key), without throttling and with a slow mobile profile (1.6 Mbps down, 750 kbps up, 150 ms
-// round trip, by CDP's Network.emulateNetworkConditions); and the latency from a key to its
+// round trip, by CDP's Network.emulateNetworkConditions), and, served compressed, on
+// Chromium's "Slow 3G" profile (400 kbps, 2 s round trip); and the latency from a key to its
 // echo in the terminal's rows, typed at the first question. Goals: at most 350 kB sent in all
 // when compressed, the first title within 2.5 s on the slow profile.
 //
@@ -17,6 +18,8 @@ import {openBrowser, serve, siteDir} from '../tests/web/page.mjs';
 const runs = Number(process.argv[2] ?? 3);
 const site = process.argv[3] ?? siteDir;
 const SLOW = {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8};
+// Chromium's own "Slow 3G" preset: 400 kbps each way, 2 s round trip.
+const SLOW_3G = {offline: false, latency: 2000, downloadThroughput: 400e3 / 8, uploadThroughput: 400e3 / 8};
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kB = (bytes) => `${(bytes / 1000).toFixed(1)} kB`;
@@ -98,7 +101,9 @@ for (const precompressed of [true, false]) {
   const server = await serve(site, {precompressed});
   try {
     const label = precompressed ? 'served compressed' : 'served as the files are';
-    for (const [name, conditions] of [['no throttling', null], ['1.6 Mbps / 150 ms', SLOW]]) {
+    const profiles = [['no throttling', null], ['1.6 Mbps / 150 ms', SLOW]];
+    if (precompressed) profiles.push(['slow 3G, 400 kbps / 2 s', SLOW_3G]);
+    for (const [name, conditions] of profiles) {
       const results = [];
       for (let run = 0; run < runs; run += 1) {
         const measure = precompressed && !conditions && run === 0 ? keyToEcho : null;

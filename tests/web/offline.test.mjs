@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page without the network: after one visit, its service worker has kept every file, so
 // that a reload with the browser offline starts the program at its title, cell for cell; and
-// the page can be installed (a manifest with its icons, all served).
+// the page can be installed (a manifest with its icons, all served); an address it does not
+// keep gets a notice that leads to it.
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
@@ -46,6 +47,12 @@ describe('the page offline', {skip: why ?? false}, () => {
         assert.equal(status, 200, `${icon} offline`);
       }
       assert.deepEqual(failed, [], 'requests that failed offline');
+      // An address that the page has not kept: a notice in Japanese with the way to the page.
+      await page.goto(new URL('no-such-page', server.url).href);
+      assert.match(await page.locator('body').innerText(), /ネットワークにつながっていないため開けません/);
+      await page.getByRole('link', {name: 'bpconsult のページ'}).click();
+      await page.waitForFunction(() => window.bpconsult?.tty);
+      await page.evaluate(() => window.bpconsult.tty.settled());
     } finally {
       await browser.close();
     }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Runs the page's tests in Chromium with node's test runner, for CTest. Where a part is
+# Runs the page's tests in Chromium with node's test runner, for CTest (the tests of its
+# pure parts, in tests/web/units/, run on their own). Where a part is
 # missing here (node, the npm packages, Chromium, the page built by the web preset) the test
 # is skipped (exit 77), saying which; with CI set, a missing part is a failure instead.
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,4 +20,4 @@ if [ -n "$missing" ]; then
   [ -n "${CI:-}" ] && exit 1
   exit 77
 fi
-exec node --test "$root/tests/web/"
+exec node --test "$root"/tests/web/*.test.mjs

@@ -107,9 +107,13 @@ export async function tour(page, steps, {args = [], typed: before = 0, check} = 
   for (const [i, step] of steps.entries()) {
     typed += bytesOf(step);
     await take(page, step, typed);
+    await page.evaluate(() => window.bpconsult.laidOut());
     const found = differences(expected[i], await shownScreen(page));
     assert.equal(found, '', `the screen '${step.shows}' differs from the target console's`);
-    assert.deepEqual(await misplacedGlyphs(page), [], `characters off their cells: ${step.shows}`);
+    // The grid's characters where it is shown (the reading view takes its place on request).
+    if (!(await page.evaluate(() => document.body.classList.contains('reading')))) {
+      assert.deepEqual(await misplacedGlyphs(page), [], `characters off their cells: ${step.shows}`);
+    }
     if (check) await check(step);
   }
 }

@@ -107,9 +107,19 @@ describe('the page', {skip: why ?? false}, () => {
       await tour(page, [{shows: 'title screen'}, key('w', 'main menu'), key('z', 'exit screen')]);
       assert.equal((await ended(page)).code, 0);
       assert.equal(await page.locator('.xterm-rows .xterm-cursor').count(), 0, 'no cursor drawn');
-      await page.getByRole('button', {name: 'もう一度始める'}).click();
+      // The keyboard alone reaches the restart control: Shift+Tab back from the terminal.
+      const reached = [];
+      for (let press = 0; press < 8 && reached.at(-1) !== 'restart'; press += 1) {
+        await page.keyboard.press('Shift+Tab');
+        reached.push(await page.evaluate(() => document.activeElement.id));
+      }
+      assert.equal(reached.at(-1), 'restart', `Shift+Tab went through ${reached}`);
+      await page.keyboard.press('Enter');
       await page.waitForFunction(() => window.bpconsult.tty.ended === null);
       await page.evaluate(() => window.bpconsult.tty.settled());
+      // The cursor is drawn again on the new title (the end had hidden it).
+      await page.waitForFunction(() => document.querySelectorAll('.xterm-rows .xterm-cursor').length === 1 &&
+          !window.bpconsult.terminal._core.coreService.isCursorHidden);
       await tour(page, [...CONSULTATION, enter('result screen')]);
       assert.ok(await page.locator('#restart').isHidden(), 'no restart control while it runs');
       assert.deepEqual(problems, [], 'errors, failed requests or requests outside the site');
@@ -126,9 +136,14 @@ describe('the page', {skip: why ?? false}, () => {
     const terminalFocused = () =>
       page.evaluate(() => document.activeElement === window.bpconsult.terminal.textarea);
     try {
-      // Shift+Tab leaves the terminal for the check box before it, as in any page.
+      // Shift+Tab leaves the terminal for the control before it, as in any page, and goes on
+      // back through the controls: Shift and Tab are no keys for the program.
       await page.keyboard.press('Shift+Tab');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'explain');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'reading');
+      await page.keyboard.press('Shift+Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'still');
+      for (const key of ['Shift', 'Control', 'ArrowLeft', 'Escape', 'Alt']) await page.keyboard.press(key);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'still', 'keys that type nothing');
       await page.getByText('キーは画面に届きません').waitFor();
       await tour(page, [{shows: 'title screen'}, key('w', 'main menu typed with the focus outside')]);
       assert.equal(await terminalFocused(), true, 'the terminal has the focus again');
@@ -176,7 +191,7 @@ describe('the page', {skip: why ?? false}, () => {
   // The echo screen's answers blink (their spans animated), and stand still where the
   // visitor asks for less motion; a frame's side pieces are joined from row to row: down the
   // menu's left edge there is no pixel row without the piece's ink.
-  test('blinking answers and joined frame pieces', {timeout: 120_000}, async () => {
+  test('blinking answers and joined frame pieces', {timeout: 240_000}, async () => {
     for (const reducedMotion of ['no-preference', 'reduce']) {
       const {page} = await freshPage({reducedMotion});
       try {
@@ -186,40 +201,53 @@ describe('the page', {skip: why ?? false}, () => {
         assert.ok(animations.some(([text]) => text.includes('up')), `blinking spans: ${animations}`);
         const expected = reducedMotion === 'reduce' ? 'none' : 'bpconsult-blink';
         assert.ok(animations.every(([, name]) => name === expected), `${reducedMotion}: ${animations}`);
+        // The page's own control stills it as well.
+        await page.getByLabel('点滅を止める').check();
+        await page.waitForFunction(() => {
+          const spans = [...document.querySelectorAll('.xterm-rows span.blink')];
+          return spans.length > 0 && spans.every((span) => getComputedStyle(span).animationName === 'none');
+        });
       } finally {
         await browser.close();
       }
     }
-    const {page} = await freshPage();
-    try {
-      await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
-      const {x, y, width, height} = await page.evaluate(() => {
-        const cell = window.bpconsult.terminal._core._renderService.dimensions.css.cell;
-        const rows = document.querySelector('.xterm-rows').getBoundingClientRect();
-        // Rows 2 to 22, columns 1 and 2: the side piece of the menu's outer frame.
-        return {x: rows.left, y: rows.top + cell.height, width: 2 * cell.width, height: 21 * cell.height};
-      });
-      const png = await page.screenshot({clip: {x, y, width, height}, scale: 'css'});
-      const gaps = await page.evaluate(async (data) => {
-        const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
-        const canvas = new OffscreenCanvas(image.width, image.height);
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        const pixels = context.getImageData(0, 0, image.width, image.height).data;
-        const empty = [];
-        for (let row = 0; row < image.height; row += 1) {
-          let lit = false;
-          for (let column = 0; column < image.width && !lit; column += 1) {
-            const at = (row * image.width + column) * 4;
-            lit = pixels[at] + pixels[at + 1] + pixels[at + 2] > 200;
+    // At device pixel ratios 1 and 2, and on 2 with another size of rows.
+    for (const [deviceScaleFactor, viewport] of [[1, undefined], [2, undefined], [2, {width: 900, height: 560}]]) {
+      const {page} = await freshPage({deviceScaleFactor, viewport});
+      try {
+        await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
+        const {x, y, width, height, size} = await page.evaluate(() => {
+          const cell = window.bpconsult.terminal._core._renderService.dimensions.css.cell;
+          const rows = document.querySelector('.xterm-rows').getBoundingClientRect();
+          // Rows 2 to 22, columns 1 and 2: the side piece of the menu's outer frame.
+          return {x: rows.left + window.scrollX, y: rows.top + window.scrollY + cell.height,
+            width: 2 * cell.width, height: 21 * cell.height, size: cell.height};
+        });
+        const png = await page.screenshot({clip: {x, y, width, height}, scale: 'device', fullPage: true});
+        // A pixel row of the device without the piece's ink: the row's ink in all (an edge
+        // between two pixels lights both by halves) at most that of a faint pixel.
+        const gaps = await page.evaluate(async (data) => {
+          const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+          const canvas = new OffscreenCanvas(image.width, image.height);
+          const context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0);
+          const pixels = context.getImageData(0, 0, image.width, image.height).data;
+          const empty = [];
+          for (let row = 0; row < image.height; row += 1) {
+            let ink = 0;
+            for (let column = 0; column < image.width; column += 1) {
+              const at = (row * image.width + column) * 4;
+              ink += pixels[at] + pixels[at + 1] + pixels[at + 2];
+            }
+            if (ink <= 200) empty.push(row);
           }
-          if (!lit) empty.push(row);
-        }
-        return empty;
-      }, png.toString('base64'));
-      assert.deepEqual(gaps, [], 'pixel rows of the side edge without ink');
-    } finally {
-      await browser.close();
+          return empty;
+        }, png.toString('base64'));
+        assert.deepEqual(gaps, [], `pixel rows of the side edge without ink at ratio ${deviceScaleFactor}, ` +
+            `rows of ${size} px`);
+      } finally {
+        await browser.close();
+      }
     }
   });
 

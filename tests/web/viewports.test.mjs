@@ -23,8 +23,11 @@ const VIEWPORTS = [
   {width: 844, height: 390, touch: true},
 ];
 
-// Where the page's parts are, against the viewport.
-const layout = (page) => page.evaluate(() => {
+// Where the page's parts are, against the viewport, once the page has fitted the grid to
+// its last change (a notice, a row of keys) and drawn it.
+const layout = async (page) => {
+  await page.evaluate(() => window.bpconsult.laidOut());
+  return page.evaluate(() => {
   const box = (selector) => {
     const element = document.querySelector(selector);
     if (!element || element.hidden) return null;
@@ -42,7 +45,8 @@ const layout = (page) => page.evaluate(() => {
     },
     status: document.getElementById('status').textContent,
   };
-});
+  });
+};
 
 function assertInView(found, names) {
   assert.ok(found.scrollWidth <= found.clientWidth,

@@ -52,8 +52,10 @@ namespace bpconsult {
   X(d1_title) X(d1_row_3) X(d1_row_4) X(d1_row_5) X(d1_row_6) X(d1_row_7) X(d1_row_8)     \
   X(d1_row_9) X(d1_row_10) X(d1_row_11) X(d1_row_12) X(d1_row_13) X(d1_row_14)            \
   X(d1_row_15) X(d1_row_16) X(d1_row_17) X(d1_row_18) X(d1_row_19) X(d1_row_20)           \
-  X(d1_next_notice) X(d1_return_prompt)                                                   \
+  X(d1_next_notice) X(d1_return_prompt) X(d1_caveat)                                     \
   X(d2_title) X(d2_rule) X(d2_header) X(d2_row_9) X(d2_row_10) X(d2_row_12)               \
+  X(d2_caveat_15) X(d2_caveat_16) X(d2_caveat_17) X(d2_caveat_18) X(d2_caveat_19)         \
+  X(d2_caveat_20)                                                                         \
   X(memo_title) X(memo_precautions) X(memo_nursing) X(afterword_title)                    \
   X(afterword_1) X(afterword_2) X(afterword_3) X(afterword_4) X(afterword_5)              \
   X(afterword_6)

@@ -258,8 +258,9 @@ TEST(Readings, PagesWaitForReturnAfterEachPage) {
 }
 
 // d1: the frame over the whole table with its heading over the top edge, the table rows from
-// column 10, the notice and the prompt in yellow, one Return; d2: the second table typed at
-// once after it, with no wait.
+// column 10, the notice, the prompt and the caveat below the frame in yellow, one Return with
+// the cursor after the prompt; d2: the second table typed at once after it and its note in
+// yellow under it, with no wait.
 TEST(Readings, SideEffectTables) {
   ReadingConsole app(returns_then_spare(1));
   side_effect_reading(app.console);
@@ -305,6 +306,7 @@ TEST(Readings, SideEffectTables) {
       {20, 10, std::string(59, '-'), {37}},
       {21, 15, sjis("次に合併症がある場合に避けたい薬剤を要約します。"), {33}},
       {22, 15, sjis("RETキーを押して下さい。"), {33}},
+      {24, 10, word(d1_caveat), {33}},
   };
   for (const Cell& c : cells) {
     SCOPED_TRACE("row " + std::to_string(c.row) + " column " + std::to_string(c.column));
@@ -327,9 +329,26 @@ TEST(Readings, SideEffectTables) {
                              {10, sjis("               ﾚﾆﾝｰｱﾝｷﾞｵﾃﾝｼﾝ系   高尿酸血症")},
                              {11, rule},
                              {12, sjis("       狭心症  ｱﾌﾟﾚｿﾞﾘﾝ          喘息       βブロッカー")},
-                             {13, rule}}));
+                             {13, rule},
+                             {15, std::string(7, ' ') + word(d2_caveat_15)},
+                             {16, std::string(7, ' ') + word(d2_caveat_16)},
+                             {17, std::string(7, ' ') + word(d2_caveat_17)},
+                             {18, std::string(7, ' ') + word(d2_caveat_18)},
+                             {19, std::string(7, ' ') + word(d2_caveat_19)},
+                             {20, std::string(7, ' ') + word(d2_caveat_20)}}));
   for (int row = 5; row <= 13; ++row) {
     EXPECT_EQ(d2.attribute_at(row, 12), std::vector<int>{37}) << row;
+  }
+  for (int row = 15; row <= 20; ++row) {
+    EXPECT_EQ(d2.attribute_at(row, 8), std::vector<int>{33}) << row;
+  }
+  // The note names the drugs that the table says to avoid, and tells the reader not to stop
+  // one alone.
+  std::string note;
+  for (int row = 15; row <= 20; ++row) note += d2.row_text(row);
+  for (const char* named : {"ＡＣＥ阻害剤", "ＡＲＢ", "サイアザイド系利尿剤", "βブロッカー",
+                            "自己判断で薬をやめたり減らしたりせず", "医師に相談"}) {
+    EXPECT_NE(note.find(sjis(named)), std::string::npos) << named;
   }
   EXPECT_EQ(
       app.pauses(),
@@ -337,7 +356,9 @@ TEST(Readings, SideEffectTables) {
                      d1_row_8,  d1_row_9,       d1_row_10,        d1_row_11, d1_row_12, d1_row_13,
                      d1_row_14, d1_row_15,      d1_row_16,        d1_row_17, d1_row_18, d1_row_19,
                      d1_row_20, d1_next_notice, d1_return_prompt, d2_title,  d2_rule,   d2_header,
-                     d2_rule,   d2_row_9,       d2_row_10,        d2_rule,   d2_row_12, d2_rule}));
+                     d2_rule,   d2_row_9,       d2_row_10,        d2_rule,   d2_row_12, d2_rule,
+                     d1_caveat, d2_caveat_15,   d2_caveat_16,     d2_caveat_17, d2_caveat_18,
+                     d2_caveat_19, d2_caveat_20}));
 
   ReadingConsole no_return;
   EXPECT_THROW(side_effect_reading(no_return.console), StillWaiting);

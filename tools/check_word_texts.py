@@ -99,6 +99,8 @@ SIZES = {
     "question_recovery": (None, 50),
     "question_stamina": (None, 50),
     "question_side_effects": (None, 50),
+    # Written at (15, 3) under the questions: it must end by the last column.
+    "consultation_notice": (None, 78),
 }
 
 ASKED = ["effect", "recovery", "stamina", "side_effects"]

@@ -16,6 +16,10 @@ constexpr Question kQuestionTextTable[] = {
     {.attribute = Word::side_effects, .text = Word::question_side_effects},
 };
 
+// Under the questions from the first one on: a study program, not medical advice. The help
+// listing and the copy of the question end by row 13, so nothing writes over it.
+constexpr ScreenPos kNoticePos{15, 3};
+
 // The question frame spans the full width of the console, columns 1 to 80; the result frame
 // is one piece narrower and ends at column 78.
 constexpr FrameLayout kQuestionFrame{{1, 1}, {.height = 3, .width = 40}};
@@ -43,6 +47,7 @@ void run_consultation(Console& console, const RunOptions& options) {
   ConsultationAnswers answers;
   sound_bell(console.screen);
   console.screen.clear();
+  show_text_at(console.screen, Sgr::yellow, kNoticePos, text(Word::consultation_notice));
   console.screen.set_attributes(Sgr::reset);
   ask_all_questions(console, answers);
   InferenceTrace trace;

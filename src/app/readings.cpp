@@ -58,6 +58,9 @@ constexpr PlacedText kGuideRows[] = {
     {14, 1, guide_row_14}, {15, 1, guide_row_15},
 };
 constexpr PlacedText kGuideCareRows[] = {{17, 1, guide_row_17}, {18, 1, guide_row_18}};
+// This edition's line under the guide: the guide is the original's wording, and the directions
+// it speaks of are study aids.
+constexpr PlacedText kGuideNote[] = {{20, 1, guide_note}};
 
 // Table d1: rows 3 to 20, each one text from column 10.
 constexpr Word kSideEffectRows[] = {
@@ -129,6 +132,7 @@ void usage_guide(Console& console) {
   type_text_at(screen, kUnderlinedWhite, {1, 10}, text(guide_title));
   type_rows(screen, Sgr::white, kGuideRows);
   type_rows(screen, Sgr::green, kGuideCareRows);
+  type_rows(screen, Sgr::yellow, kGuideNote);
 }
 
 void overview_reading(Console& console) {

@@ -23,6 +23,7 @@ namespace bpconsult {
 // data/words_consultation.sjis: the question, echo and result screens.
 #define BPCONSULT_CONSULTATION_WORDS(X)                                                   \
   X(question_effect) X(question_recovery) X(question_stamina) X(question_side_effects)    \
+  X(consultation_notice)                                                                  \
   X(pair_separator) X(invalid_answer_lead) X(invalid_answer_tail) X(valid_answer_suffix)  \
   X(answer_echo_prefix) X(conclusion_echo_prefix) X(echo_closing_text) X(echo_title)      \
   X(echo_inference_notice) X(echo_enter_prompt) X(result_title)
@@ -48,7 +49,7 @@ namespace bpconsult {
 #define BPCONSULT_READING_WORDS(X)                                                        \
   X(guide_title) X(guide_row_3) X(guide_row_4) X(guide_row_5) X(guide_row_7)              \
   X(guide_row_8) X(guide_row_10) X(guide_row_11) X(guide_row_13) X(guide_row_14)         \
-  X(guide_row_15) X(guide_row_17) X(guide_row_18)                                         \
+  X(guide_row_15) X(guide_row_17) X(guide_row_18) X(guide_note)                           \
   X(d1_title) X(d1_row_3) X(d1_row_4) X(d1_row_5) X(d1_row_6) X(d1_row_7) X(d1_row_8)     \
   X(d1_row_9) X(d1_row_10) X(d1_row_11) X(d1_row_12) X(d1_row_13) X(d1_row_14)            \
   X(d1_row_15) X(d1_row_16) X(d1_row_17) X(d1_row_18) X(d1_row_19) X(d1_row_20)           \

@@ -184,7 +184,8 @@ TEST(ReadingPages, Layout) {
 
 // ---------------------------------------------------------------------------- readings
 
-// b: twelve rows typed under the heading, no bell and no wait.
+// b: twelve rows typed under the heading and this edition's line under them, no bell and no
+// wait.
 TEST(Readings, UsageGuide) {
   ReadingConsole app;  // no keys: a wait would throw
   usage_guide(app.console);
@@ -201,7 +202,8 @@ TEST(Readings, UsageGuide) {
                             {14, word(guide_row_14)},
                             {15, word(guide_row_15)},
                             {17, word(guide_row_17)},
-                            {18, word(guide_row_18)}}));
+                            {18, word(guide_row_18)},
+                            {20, word(guide_note)}}));
   EXPECT_EQ(m.text_at(1, 10, 17), sjis("使 い 方 の 案 内"));
   EXPECT_EQ(m.text_at(14, 1, 60),
             sjis("   るデシジョン・メーキングのアドバイスを受けるために上記の "));
@@ -209,11 +211,12 @@ TEST(Readings, UsageGuide) {
   EXPECT_EQ(m.attribute_at(1, 10), (std::vector<int>{4, 37}));
   for (int row : {3, 8, 15}) EXPECT_EQ(m.attribute_at(row, 1), std::vector<int>{37}) << row;
   for (int row : {17, 18}) EXPECT_EQ(m.attribute_at(row, 1), std::vector<int>{32}) << row;
+  EXPECT_EQ(m.attribute_at(20, 1), std::vector<int>{33});
   EXPECT_EQ(m.bells(), 0);
   EXPECT_EQ(app.pauses(),
             typing_pauses({guide_title, guide_row_3, guide_row_4, guide_row_5, guide_row_7,
                            guide_row_8, guide_row_10, guide_row_11, guide_row_13, guide_row_14,
-                           guide_row_15, guide_row_17, guide_row_18}));
+                           guide_row_15, guide_row_17, guide_row_18, guide_note}));
 }
 
 // c and e: each page fills the screen from the top-left corner, at once and in attribute 0,
@@ -352,13 +355,14 @@ TEST(Readings, SideEffectTables) {
   }
   EXPECT_EQ(
       app.pauses(),
-      typing_pauses({d1_title,  d1_row_3,       d1_row_4,         d1_row_5,  d1_row_6,  d1_row_7,
-                     d1_row_8,  d1_row_9,       d1_row_10,        d1_row_11, d1_row_12, d1_row_13,
-                     d1_row_14, d1_row_15,      d1_row_16,        d1_row_17, d1_row_18, d1_row_19,
-                     d1_row_20, d1_next_notice, d1_return_prompt, d2_title,  d2_rule,   d2_header,
-                     d2_rule,   d2_row_9,       d2_row_10,        d2_rule,   d2_row_12, d2_rule,
-                     d1_caveat, d2_caveat_15,   d2_caveat_16,     d2_caveat_17, d2_caveat_18,
-                     d2_caveat_19, d2_caveat_20}));
+      typing_pauses({d1_title,         d1_row_3,     d1_row_4,     d1_row_5,     d1_row_6,
+                     d1_row_7,         d1_row_8,     d1_row_9,     d1_row_10,    d1_row_11,
+                     d1_row_12,        d1_row_13,    d1_row_14,    d1_row_15,    d1_row_16,
+                     d1_row_17,        d1_row_18,    d1_row_19,    d1_row_20,    d1_next_notice,
+                     d1_return_prompt, d2_title,     d2_rule,      d2_header,    d2_rule,
+                     d2_row_9,         d2_row_10,    d2_rule,      d2_row_12,    d2_rule,
+                     d1_caveat,        d2_caveat_15, d2_caveat_16, d2_caveat_17, d2_caveat_18,
+                     d2_caveat_19,     d2_caveat_20}));
 
   ReadingConsole no_return;
   EXPECT_THROW(side_effect_reading(no_return.console), StillWaiting);

@@ -3,10 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/consultation.h"
 #include "app/knowledge.h"
 #include "console/screen/target_console.h"
 #include "console/term/term_writer.h"
+#include "embedded/page_c1.h"
+#include "embedded/page_c2.h"
+#include "embedded/page_c3.h"
+#include "embedded/page_e1.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
@@ -72,6 +81,40 @@ TEST(Vocabulary, TextsAreSingleLinesOfShiftJis) {
     EXPECT_FALSE(text(w).empty());
     EXPECT_EQ(text(w).find_first_of("\r\n\t"), std::string_view::npos);
     double_byte_characters(text(w));
+  }
+}
+
+// One form for each word and mark over every text the user reads (the words, the pages and
+// the Japanese usage text), the original's quoted texts included: none of the forms that
+// were given up for another one is left.
+TEST(Vocabulary, OneFormEach) {
+  std::vector<std::pair<std::string, std::string>> texts;  // name, UTF-8 text
+  for (std::size_t i = 0; i < kWordCount; ++i) {
+    const Word w = static_cast<Word>(i);
+    texts.emplace_back(name(w), testing::utf8(text(w)));
+  }
+  for (const auto& [page, bytes] : {std::pair{"page c1", embedded::page_c1},
+                                    {"page c2", embedded::page_c2},
+                                    {"page c3", embedded::page_c3},
+                                    {"page e1", embedded::page_e1},
+                                    {"usage", usage_text(Language::kJapanese)}}) {
+    texts.emplace_back(page, testing::utf8(bytes));
+  }
+  struct Retired {
+    const char* form;
+    const char* kept;
+  };
+  const Retired retired[] = {
+      {"、", "，"},
+      {"すすめ", "勧め"},
+      {"カルシウム拮抗剤", "カルシウム（Ｃａ）拮抗剤, then Ｃａ拮抗剤"},
+      {"まず選ばれる", "第一選択の薬"},
+  };
+  for (const Retired& r : retired) {
+    SCOPED_TRACE(std::string(r.form) + " (kept: " + r.kept + ")");
+    for (const auto& [where, shown] : texts) {
+      EXPECT_EQ(shown.find(r.form), std::string::npos) << where << ": " << shown;
+    }
   }
 }
 

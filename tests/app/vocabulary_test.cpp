@@ -116,6 +116,17 @@ TEST(Vocabulary, OneFormEach) {
       EXPECT_EQ(shown.find(r.form), std::string::npos) << where << ": " << shown;
     }
   }
+  // The Return key: the original's prompts spell it three ways, and stay so; every text of
+  // this edition calls it Return.
+  for (std::size_t i = 0; i < kWordCount; ++i) {
+    const Word w = static_cast<Word>(i);
+    if (w == d1_return_prompt || w == echo_enter_prompt) continue;
+    SCOPED_TRACE(std::string(name(w)));
+    const std::string shown = testing::utf8(text(w));
+    for (const char* spelling : {"RET", "ＲＥＴ", "ＥＮＴＥＲ", "ENTER"}) {
+      EXPECT_EQ(shown.find(spelling), std::string::npos) << spelling;
+    }
+  }
 }
 
 // The lines the consultation composes stay within their places on the screen.

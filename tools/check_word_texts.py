@@ -6,8 +6,10 @@ Format of every file: Shift-JIS (CP932), LF line ends, one entry per line
 `name<TAB>text`; lines starting with '#' and empty lines are ignored.  Names are
 lower_snake_case ASCII and unique over all files.
 
-For the title, menu, consultation and knowledge words it also checks the fixed
-texts, byte lengths and screen widths that the screens depend on.  Width as the
+For the title, menu and consultation words it also checks the fixed texts, byte
+lengths and screen widths that the screens depend on.  The knowledge's own texts
+(questions, answers, conclusions, advice) are in data/knowledge_built_in.sjis, and
+the program's knowledge reader checks their widths against the screens.  Width as the
 program counts it (tools/shift_jis.py): a double-byte character takes two columns,
 any other byte one.
 
@@ -83,8 +85,6 @@ EXACT = {
     "result_title": "血圧改善剤投与の推論 ",
     "pair_separator": "=",
     "exit_mode_sequence": "[0m",
-    "up": "up", "unch": "unch", "down": "down",
-    "low": "low", "medium": "medium", "high": "high",
 }
 
 # name: (exact byte length or None, largest width or None)
@@ -95,53 +95,17 @@ SIZES = {
     "program_name": (33, None),
     "return_prompt_text": (37, None),
     "banner_word": (None, 18),
-    "question_effect": (None, 50),
-    "question_recovery": (None, 50),
-    "question_stamina": (None, 50),
-    "question_side_effects": (None, 50),
     # Written at (15, 3) under the questions: it must end by the last column.
     "consultation_notice": (None, 78),
 }
 
-ASKED = ["effect", "recovery", "stamina", "side_effects"]
-ATTRIBUTES = ASKED + ["conclusion_1", "conclusion_2"]
-# AnswerTable: attribute -> [(description word, answer as written)]
-ANSWERS = {
-    "recovery": [("recovery_up_description", ["up"]),
-                 ("recovery_down_description", ["down"]),
-                 ("unch_description", ["unch"])],
-    "stamina": [("stamina_up_description", ["up"]),
-                ("stamina_down_description", ["down"]),
-                ("unch_description", ["unch"])],
-    "effect": [("effect_up_description", ["up"]),
-               ("unch_description", ["unch"]),
-               ("effect_down_description", ["down"])],
-    "side_effects": [("low_description", ["low"]),
-                     ("low_medium_description", ["low", "medium"]),
-                     ("medium_high_description", ["medium", "high"]),
-                     ("high_description", ["high"])],
-}
-CONCLUSION_VALUES = {
-    "conclusion_1": ["grade_1", "medium", "grade_3"],
-    "conclusion_2": ["direction_1", "direction_2", "direction_3", "direction_4"],
-}
-ADVICE = [f"advice_{a}_{v}" for a in ("effect", "stamina", "recovery") for v in ("down", "up", "unch")] + [
-    "advice_grade_1", "advice_medium", "advice_grade_3",
-    "advice_side_effects_low", "advice_side_effects_low_medium",
-    "advice_side_effects_medium_high", "advice_side_effects_high",
-    "advice_direction_1", "advice_direction_2", "advice_direction_3", "advice_direction_4",
-]
 OTHER = ["program_title", "subtitle", "series_title", "program_name", "banner_word",
-         "menu_mode_sequence", "question_effect", "question_recovery", "question_stamina",
-         "question_side_effects", "invalid_answer_lead", "invalid_answer_tail",
+         "menu_mode_sequence", "invalid_answer_lead", "invalid_answer_tail",
          "valid_answer_suffix", "answer_echo_prefix", "conclusion_echo_prefix",
          "echo_closing_text"]
-REQUIRED = sorted(set(EXACT) | set(SIZES) | set(ATTRIBUTES) | set(ADVICE) | set(OTHER)
-                  | {d for rows in ANSWERS.values() for d, _ in rows}
-                  | {v for values in CONCLUSION_VALUES.values() for v in values})
+REQUIRED = sorted(set(EXACT) | set(SIZES) | set(OTHER))
 
 SCREEN_COLUMNS = 80
-ADVICE_LAST_COLUMN = 76
 
 
 def check(words, problems, report):
@@ -182,49 +146,7 @@ def check(words, problems, report):
         problems.append("banner_word: the right cascade runs off row 9")
     if any(b < 0x20 or b > 0x7E for b in t["menu_mode_sequence"] + t["exit_mode_sequence"]):
         problems.append("mode sequences: want printable ASCII after ESC")
-    for name in ("question_effect", "question_recovery", "question_stamina", "question_side_effects"):
-        if 3 + w(name) - 1 > 78:
-            problems.append(f"{name}: runs into the right edge of the question frame")
-    # The hint in brackets shows every valid answer as it is typed, with its closing period:
-    # without the period the reader waits on the next line, and a new user does not know why.
-    for attribute in ASKED:
-        name = f"question_{attribute}"
-        hint = re.search(rb"\(([^()]*)\)", t[name])
-        shown = sorted(hint.group(1).split()) if hint else []
-        typed = sorted(b"-".join(t[p] for p in parts) + b"." for _, parts in ANSWERS[attribute])
-        if shown != typed:
-            problems.append(f"{name}: the hint shows {shown}, want every answer with its period {typed}")
-    for name in ADVICE:
-        text = t[name]
-        if not (text.startswith(b"  ") or text.startswith(sjis("　"))):
-            problems.append(f"{name}: does not start with a two-column blank margin")
-        if w(name) > ADVICE_LAST_COLUMN:
-            problems.append(f"{name}: {w(name)} columns, at most {ADVICE_LAST_COLUMN}")
-
-    sep = b" " + t["pair_separator"] + b" "
-    minus = b" - "  # how the answer reader's minus compounds are written
-
-    def answer(parts):
-        return minus.join(t[p] for p in parts)
-
-    lines = []  # (what, bytes of one screen line)
-    for attribute in ASKED:
-        lines.append((f"invalid answer for {attribute}",
-                      t["invalid_answer_lead"] + sep + t[attribute] + t["invalid_answer_tail"]))
-        for description, parts in ANSWERS[attribute]:
-            lines.append((f"help line {description}",
-                          b"    " + t[description] + sep + answer(parts) + t["valid_answer_suffix"]))
-        lines.append((f"echo of {attribute}",
-                      t["answer_echo_prefix"] + t[attribute] + sep
-                      + max((answer(p) for _, p in ANSWERS[attribute]), key=width)))
-    for attribute, values in CONCLUSION_VALUES.items():
-        for value in values:
-            lines.append((f"echo of {attribute} = {value}",
-                          t["conclusion_echo_prefix"] + t[attribute] + sep + t[value]))
-    lines.append(("echo closing text", t["echo_closing_text"]))
-    lines.append(("invalid answer, longest attribute word",
-                  t["invalid_answer_lead"] + sep + max((t[a] for a in ATTRIBUTES), key=width)
-                  + t["invalid_answer_tail"]))
+    lines = [("echo closing text", t["echo_closing_text"])]
     for what, line in lines:
         if width(line) > SCREEN_COLUMNS:
             problems.append(f"{what}: {width(line)} columns, at most {SCREEN_COLUMNS}")

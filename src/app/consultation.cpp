@@ -9,15 +9,8 @@
 namespace bpconsult {
 namespace {
 
-constexpr Question kQuestionTextTable[] = {
-    {.attribute = Word::effect, .text = Word::question_effect},
-    {.attribute = Word::recovery, .text = Word::question_recovery},
-    {.attribute = Word::stamina, .text = Word::question_stamina},
-    {.attribute = Word::side_effects, .text = Word::question_side_effects},
-};
-
-// Under the questions from the first one on: a study program, not medical advice. The help
-// listing and the copy of the question end by row 13, so nothing writes over it.
+// Under the questions from the first one on: a study program, not medical advice. It stands
+// below the message area (rows 4 to 13), which each question erases.
 constexpr ScreenPos kNoticePos{15, 3};
 
 // The question frame spans the full width of the console, columns 1 to 80; the result frame
@@ -25,93 +18,90 @@ constexpr ScreenPos kNoticePos{15, 3};
 constexpr FrameLayout kQuestionFrame{{1, 1}, {.height = 3, .width = 40}};
 constexpr FrameLayout kResultFrame{{1, 1}, {.height = 20, .width = kQuestionFrame.size.width - 1}};
 
-void write_pair(Screen& screen, const AttributeValuePair& pair) {
-  screen.write_term(pair_term(term(pair.attribute), pair.value->to_term()));
+void write_pair(Screen& screen, const Knowledge& knowledge, const Record& record,
+                AttributeIndex attribute) {
+  screen.write_term(pair_term(knowledge, attribute, *record[attribute]));
 }
 
-void write_question(Screen& screen, Word question) {
+void write_question(Screen& screen, const Attribute& question) {
   screen.move_to(2, 3);
-  screen.write_term(term(question));
+  screen.write_term(Term::word(question.question));
 }
 
 }  // namespace
 
-std::optional<Question> find_question(Word attribute) {
-  for (const Question& row : kQuestionTextTable) {
-    if (row.attribute == attribute) return row;
-  }
-  return std::nullopt;
-}
-
 void run_consultation(Console& console, const RunOptions& options) {
-  ConsultationAnswers answers;
+  const Knowledge& knowledge = *options.knowledge;
+  Record record = knowledge.new_record();
   sound_bell(console.screen);
   console.screen.clear();
   show_text_at(console.screen, Sgr::yellow, kNoticePos, text(Word::consultation_notice));
   console.screen.set_attributes(Sgr::reset);
-  ask_all_questions(console, answers);
+  ask_all_questions(console, knowledge, record);
   InferenceTrace trace;
-  if (!derive_conclusions(answers, &trace)) return;
-  if (!show_answer_echo(console, answers)) return;
-  show_result_screen(console, answers);
+  if (!derive_conclusions(knowledge, record, &trace)) return;
+  if (!show_answer_echo(console, knowledge, record)) return;
+  show_result_screen(console, knowledge, record);
   if (options.explain) {
     await_explanation(console);
-    show_explanation(console, answers, trace);
+    show_explanation(console, knowledge, record, trace);
   }
 }
 
-void ask_all_questions(Console& console, ConsultationAnswers& answers) {
-  for (RecordPair pair : kAskedPairs) ask_question(console, answers.*pair);
+void ask_all_questions(Console& console, const Knowledge& knowledge, Record& record) {
+  for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
+    ask_question(console, knowledge, q, record);
+  }
 }
 
-void ask_question(Console& console, AttributeValuePair& pair) {
+void ask_question(Console& console, const Knowledge& knowledge, AttributeIndex question,
+                  Record& record) {
   Screen& screen = console.screen;
   screen.move_to(2, 2);
   screen.clear_to_line_end();
   erase_lines(screen, 4, 10);
-  const Question question = *find_question(pair.attribute);
   draw_frame(screen, Sgr::cyan, kQuestionFrame);
   screen.set_attributes(Sgr::white);
-  write_question(screen, question.text);
-  pair.value = read_checked_answer(console, question);
+  write_question(screen, knowledge.attribute(question));
+  record[question] = read_checked_answer(console, knowledge, question);
 }
 
-Value read_checked_answer(Console& console, const Question& question) {
+ValueIndex read_checked_answer(Console& console, const Knowledge& knowledge,
+                               AttributeIndex question) {
   Screen& screen = console.screen;
-  const Word attribute = question.attribute;
+  const Attribute& asked = knowledge.attribute(question);
   for (;;) {
     const Term answer = console.reader.read_answer();
     if (answer.is_ground()) {
-      for (const AnswerRow& row : answer_rows(attribute)) {
-        if (answer == row.answer.to_term()) return row.answer;
-      }
+      if (const std::optional<ValueIndex> value = asked.find(answer)) return *value;
     }
     sound_bell(screen);
     screen.set_attributes(Sgr::green);
     screen.new_line();
-    screen.write_term(pair_term(term(Word::invalid_answer_lead), term(attribute)));
+    screen.write_term(pair_term(term(Word::invalid_answer_lead), Term::word(asked.name)));
     screen.write_term(term(Word::invalid_answer_tail));
     screen.new_line();
     screen.set_attributes(Sgr::reset);
-    list_valid_answers(console, question);
+    list_valid_answers(console, knowledge, question);
     // The new answer is typed over the old one; the rest of row 2 is not erased.
-    write_question(screen, question.text);
+    write_question(screen, asked);
   }
 }
 
-void list_valid_answers(Console& console, const Question& question) {
+void list_valid_answers(Console& console, const Knowledge& knowledge, AttributeIndex question) {
   Screen& screen = console.screen;
-  for (const AnswerRow& row : answer_rows(question.attribute)) {
+  const Attribute& asked = knowledge.attribute(question);
+  for (const AttributeValue& answer : asked.values) {
     screen.spaces(4);
-    screen.write_term(pair_term(term(row.description), row.answer.to_term()));
+    screen.write_term(pair_term(Term::word(answer.description), answer.value.to_term()));
     screen.write_term(term(Word::valid_answer_suffix));
     screen.new_line();
   }
   screen.new_line();
-  screen.write_term(term(question.text));
+  screen.write_term(Term::word(asked.question));
 }
 
-bool show_answer_echo(Console& console, const ConsultationAnswers& answers) {
+bool show_answer_echo(Console& console, const Knowledge& knowledge, const Record& record) {
   Screen& screen = console.screen;
   sound_bell(screen);
   screen.clear();
@@ -119,16 +109,16 @@ bool show_answer_echo(Console& console, const ConsultationAnswers& answers) {
   screen.new_line();
   screen.new_line();
   screen.set_attributes({Sgr::blink, Sgr::green});
-  for (RecordPair pair : kAskedPairs) {
+  for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
     screen.write_term(term(Word::answer_echo_prefix));
-    write_pair(screen, answers.*pair);
+    write_pair(screen, knowledge, record, q);
     screen.new_line();
   }
   screen.new_line();
   screen.set_attributes(Sgr::yellow);
-  for (RecordPair pair : kDerivedPairs) {
+  for (std::size_t k = 0; k < knowledge.conclusion_count(); ++k) {
     screen.write_term(term(Word::conclusion_echo_prefix));
-    write_pair(screen, answers.*pair);
+    write_pair(screen, knowledge, record, knowledge.conclusion(k));
     screen.new_line();
   }
   screen.write_term(term(Word::echo_closing_text));
@@ -137,19 +127,18 @@ bool show_answer_echo(Console& console, const ConsultationAnswers& answers) {
   return console.reader.read_key() == kReturnKey;
 }
 
-void show_result_screen(Console& console, const ConsultationAnswers& answers) {
+void show_result_screen(Console& console, const Knowledge& knowledge, const Record& record) {
   Screen& screen = console.screen;
   screen.clear();
   sound_bell(screen);
   // The texts keep the attribute last set on the echo screen (white), in record order.
-  const auto write_advice = [&screen](const AttributeValuePair& pair) {
+  // The reader has checked that every value a record can hold has its advice.
+  for (AttributeIndex a = 0; a < knowledge.attributes().size(); ++a) {
     screen.new_line();
     screen.new_line();
-    screen.write_term(term(*advice_text(pair.attribute, *pair.value)));
+    screen.write_term(Term::word(*knowledge.advice_text(a, *record[a])));
     screen.new_line();
-  };
-  for (RecordPair pair : kAskedPairs) write_advice(answers.*pair);
-  for (RecordPair pair : kDerivedPairs) write_advice(answers.*pair);
+  }
   // Drawn after the texts, over their margins.
   draw_frame(screen, Sgr::cyan, kResultFrame);
   screen.move_to(1, 15);

@@ -16,26 +16,22 @@ namespace {
 using enum Word;
 using Layout = ExplanationLayout;
 
-// How a value is written: as the echo screen writes it, except the two long conclusion_1
-// values, which a condition names by their short forms so that a row fits.
-std::string value_text(const Value& value) {
-  if (value == Value(grade_1)) return std::string(text(explain_grade_1_short));
-  if (value == Value(grade_3)) return std::string(text(explain_grade_3_short));
-  return term_text(value.to_term());
+// How a value is written in a condition's cell: as the echo screen writes it, unless the
+// knowledge gives the value a short form so that a row fits.
+std::string value_text(const Attribute& attribute, ValueIndex value) {
+  const AttributeValue& v = attribute.values[value];
+  if (!v.short_text.empty()) return v.short_text;
+  return term_text(v.value.to_term());
 }
 
-std::string allowed_text(const Condition& condition) {
+std::string allowed_text(const Knowledge& knowledge, const Condition& condition) {
+  const Attribute& attribute = knowledge.attribute(condition.attribute);
   std::string shown;
-  for (const Value& value : condition.values()) {
+  for (ValueIndex value : condition.allowed) {
     if (!shown.empty()) shown += text(explain_value_separator);
-    shown += value_text(value);
+    shown += value_text(attribute, value);
   }
   return shown;
-}
-
-// The attribute of the pair that a frame's input k reads.
-Word input_attribute(const DrugFrame& frame, std::size_t k) {
-  return (ConsultationAnswers{}.*frame.inputs[k]).attribute;
 }
 
 const FrameTried* tried(const SearchTrace& trace, int frame) {
@@ -49,32 +45,35 @@ std::string frame_number(int frame) {
   return std::string(number.size() < 2 ? 2 - number.size() : 0, ' ') + number;
 }
 
-void write_heading(Screen& screen, int row, const DrugFrame& frame) {
+// The headings are the attributes that the conclusion's first frame reads.
+void write_heading(Screen& screen, int row, const Knowledge& knowledge, const Frame& frame) {
   show_text_at(screen, kUnderlinedWhite, {row, Layout::kNumberColumn}, text(explain_frame_heading));
-  for (std::size_t k = 0; k < frame.inputs.size(); ++k) {
+  for (std::size_t k = 0; k < frame.conditions.size(); ++k) {
     show_text_at(screen, kUnderlinedWhite, {row, Layout::condition_column(static_cast<int>(k)) + 2},
-                 text(input_attribute(frame, k)));
+                 knowledge.attribute(frame.conditions[k].attribute).name);
   }
-  show_text_at(screen, kUnderlinedWhite, {row, Layout::kValueColumn}, text(frame.attribute));
+  show_text_at(screen, kUnderlinedWhite, {row, Layout::kValueColumn},
+               knowledge.attribute(frame.conclusion).name);
 }
 
 // One frame on its row: held (yellow, marked), tried and failed (the first condition that
 // failed marked in red), or not looked at (no mark).
-void write_frame(Screen& screen, int row, int number, const DrugFrame& frame,
-                 const FrameTried* trial) {
+void write_frame(Screen& screen, int row, const Knowledge& knowledge, int number,
+                 const Frame& frame, const FrameTried* trial) {
   const bool held = trial != nullptr && trial->check.holds;
   const TextAttr attr = held ? TextAttr(Sgr::yellow) : TextAttr(Sgr::white);
   if (held) show_text_at(screen, attr, {row, Layout::kHeldMarkColumn}, text(explain_held_mark));
   show_text_at(screen, attr, {row, Layout::kNumberColumn}, frame_number(number));
-  const std::span<const Condition> conditions = frame.conditions();
+  const std::vector<Condition>& conditions = frame.conditions;
   for (std::size_t k = 0; k < conditions.size(); ++k) {
     const int column = Layout::condition_column(static_cast<int>(k));
     const bool failed = trial != nullptr && trial->check.first_failed == k;
     if (failed) show_text_at(screen, Sgr::red, {row, column}, text(explain_failed_mark));
     show_text_at(screen, failed ? TextAttr(Sgr::red) : attr, {row, column + 2},
-                 allowed_text(conditions[k]));
+                 allowed_text(knowledge, conditions[k]));
   }
-  show_text_at(screen, attr, {row, Layout::kValueColumn}, term_text(frame.value.to_term()));
+  show_text_at(screen, attr, {row, Layout::kValueColumn},
+               term_text(knowledge.value(frame.conclusion, frame.value).to_term()));
 }
 
 }  // namespace
@@ -86,31 +85,31 @@ void await_explanation(Console& console) {
                   {Layout::kResultPrompt.row, Layout::kResultPrompt.column + text_columns(prompt)});
 }
 
-void show_explanation(Console& console, const ConsultationAnswers& answers,
+void show_explanation(Console& console, const Knowledge& knowledge, const Record& record,
                       const InferenceTrace& trace) {
   Screen& screen = console.screen;
   screen.clear();
   sound_bell(screen);
   draw_frame(screen, Sgr::cyan, Layout::kFrame);
   show_text_at(screen, Sgr::cyan, Layout::kTitle, text(explain_title));
-  const std::span<const DrugFrame> frames = frame_table();
+  const std::vector<Frame>& frames = knowledge.frames();
   int row = Layout::kFirstRow;
-  for (std::size_t c = 0; c < std::size(kDerivedPairs); ++c) {
-    const AttributeValuePair& conclusion = answers.*kDerivedPairs[c];
+  for (std::size_t c = 0; c < knowledge.conclusion_count(); ++c) {
+    const AttributeIndex conclusion = knowledge.conclusion(c);
     if (c > 0) {
       // The conclusion before this one, which this one's frames read.
-      const AttributeValuePair& read = answers.*kDerivedPairs[c - 1];
+      const AttributeIndex read = knowledge.conclusion(c - 1);
       show_text_at(screen, Sgr::green, {row++, Layout::kTextColumn},
                    std::string(text(explain_reads_first)) +
-                       term_text(pair_term(term(read.attribute), read.value->to_term())));
+                       term_text(pair_term(knowledge, read, *record[read])));
     }
     bool heading = false;
     for (std::size_t i = 0; i < frames.size(); ++i) {
-      if (frames[i].attribute != conclusion.attribute) continue;
-      if (!heading) write_heading(screen, row++, frames[i]);
+      if (frames[i].conclusion != conclusion) continue;
+      if (!heading) write_heading(screen, row++, knowledge, frames[i]);
       heading = true;
       const int number = static_cast<int>(i + 1);
-      write_frame(screen, row++, number, frames[i], tried(trace[c], number));
+      write_frame(screen, row++, knowledge, number, frames[i], tried(trace[c], number));
     }
   }
   type_text_at(screen, Sgr::white, {Layout::kLegendRow, Layout::kTextColumn}, text(explain_legend));

@@ -37,7 +37,7 @@ void await_explanation(Console& console);
 
 // The explanation screen of a consultation whose conclusions were derived with the trace.
 // Writes no prompt of its own: the return prompt follows on row 25.
-void show_explanation(Console& console, const ConsultationAnswers& answers,
+void show_explanation(Console& console, const Knowledge& knowledge, const Record& record,
                       const InferenceTrace& trace);
 
 }  // namespace bpconsult

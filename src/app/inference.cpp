@@ -5,44 +5,47 @@
 
 namespace bpconsult {
 
-ConditionCheck check_conditions(const DrugFrame& frame, const ConsultationAnswers& answers) {
-  const std::span<const Condition> conditions = frame.conditions();
-  if (frame.inputs.size() != conditions.size()) return {};
-  for (std::size_t i = 0; i < conditions.size(); ++i) {
-    const std::optional<Value>& value = (answers.*frame.inputs[i]).value;
-    const std::span<const Value> allowed = conditions[i].values();
-    if (!value || std::find(allowed.begin(), allowed.end(), *value) == allowed.end()) {
+ConditionCheck check_conditions(const Frame& frame, const Record& record) {
+  for (std::size_t i = 0; i < frame.conditions.size(); ++i) {
+    const Condition& condition = frame.conditions[i];
+    const std::optional<ValueIndex>& value =
+        condition.attribute < record.size() ? record[condition.attribute] : std::nullopt;
+    if (!value || std::find(condition.allowed.begin(), condition.allowed.end(), *value) ==
+                      condition.allowed.end()) {
       return {.holds = false, .first_failed = i};
     }
   }
   return {.holds = true, .first_failed = std::nullopt};
 }
 
-bool conditions_hold(const DrugFrame& frame, const ConsultationAnswers& answers) {
-  return check_conditions(frame, answers).holds;
+bool conditions_hold(const Frame& frame, const Record& record) {
+  return check_conditions(frame, record).holds;
 }
 
-std::optional<int> derive_conclusion(ConsultationAnswers& answers, RecordPair conclusion,
-                                     std::span<const DrugFrame> frames, SearchTrace* trace) {
-  AttributeValuePair& pair = answers.*conclusion;
+std::optional<int> derive_conclusion(std::span<const Frame> frames, Record& record,
+                                     AttributeIndex conclusion, SearchTrace* trace) {
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    const DrugFrame& frame = frames[i];
-    if (frame.attribute != pair.attribute) continue;
-    const ConditionCheck check = check_conditions(frame, answers);
+    const Frame& frame = frames[i];
+    if (frame.conclusion != conclusion) continue;
+    const ConditionCheck check = check_conditions(frame, record);
     const int number = static_cast<int>(i + 1);
     if (trace != nullptr) trace->push_back({number, check});
     if (check.holds) {
-      pair.value = frame.value;
+      record[conclusion] = frame.value;
       return number;
     }
   }
   return std::nullopt;
 }
 
-bool derive_conclusions(ConsultationAnswers& answers, InferenceTrace* trace) {
-  for (std::size_t i = 0; i < std::size(kDerivedPairs); ++i) {
-    SearchTrace* search = trace != nullptr ? &(*trace)[i] : nullptr;
-    if (!derive_conclusion(answers, kDerivedPairs[i], frame_table(), search)) return false;
+bool derive_conclusions(const Knowledge& knowledge, Record& record, InferenceTrace* trace) {
+  if (trace != nullptr) trace->clear();
+  for (std::size_t k = 0; k < knowledge.conclusion_count(); ++k) {
+    SearchTrace* search = nullptr;
+    if (trace != nullptr) search = &trace->emplace_back();
+    if (!derive_conclusion(knowledge.frames(), record, knowledge.conclusion(k), search)) {
+      return false;
+    }
   }
   return true;
 }

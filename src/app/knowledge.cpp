@@ -1,112 +1,105 @@
 // SPDX-License-Identifier: MIT
 #include "app/knowledge.h"
 
-#include <initializer_list>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "app/vocabulary.h"
 
 namespace bpconsult {
 namespace {
 
-using enum Word;
-
-constexpr AnswerRow kAnswerTable[] = {
-    {recovery, recovery_up_description, up},
-    {recovery, recovery_down_description, down},
-    {recovery, unch_description, unch},
-    {stamina, stamina_up_description, up},
-    {stamina, stamina_down_description, down},
-    {stamina, unch_description, unch},
-    {effect, effect_up_description, up},
-    {effect, unch_description, unch},
-    {effect, effect_down_description, down},
-    {side_effects, low_description, low},
-    {side_effects, low_medium_description, kLowMedium},
-    {side_effects, medium_high_description, kMediumHigh},
-    {side_effects, high_description, high},
-};
-
-constexpr Condition allow(std::initializer_list<Value> values) {
-  Condition condition;
-  for (const Value& v : values) condition.allowed[condition.count++] = v;
-  return condition;
-}
-
-constexpr DrugFrame frame(Word attribute, Value value, std::span<const RecordPair> inputs,
-                          std::initializer_list<Condition> conditions) {
-  DrugFrame f{attribute, value, inputs};
-  for (const Condition& c : conditions) f.condition_list[f.condition_count++] = c;
-  return f;
-}
-
-// What the frames of each conclusion read. conclusion_2 reads conclusion_1, so it is derived
-// second. The frames of each conclusion cover every combination of its inputs once.
-constexpr RecordPair kEffectRecoveryStamina[] = {
-    &ConsultationAnswers::effect, &ConsultationAnswers::recovery, &ConsultationAnswers::stamina};
-constexpr RecordPair kSideEffectsConclusion1[] = {&ConsultationAnswers::side_effects,
-                                                  &ConsultationAnswers::conclusion_1};
-
-// clang-format off
-constexpr DrugFrame kFrameTable[] = {
-    /*  1 */ frame(conclusion_1, grade_1, kEffectRecoveryStamina, {allow({down}), allow({down}), allow({up, unch})}),
-    /*  2 */ frame(conclusion_1, medium, kEffectRecoveryStamina, {allow({down}), allow({down}), allow({down})}),
-    /*  3 */ frame(conclusion_1, medium, kEffectRecoveryStamina, {allow({down}), allow({unch}), allow({up})}),
-    /*  4 */ frame(conclusion_1, grade_3, kEffectRecoveryStamina, {allow({down}), allow({unch}), allow({down, unch})}),
-    /*  5 */ frame(conclusion_1, grade_3, kEffectRecoveryStamina, {allow({down}), allow({up}), allow({up, unch, down})}),
-    /*  6 */ frame(conclusion_1, grade_1, kEffectRecoveryStamina, {allow({up}), allow({up, unch, down}), allow({up, unch, down})}),
-    /*  7 */ frame(conclusion_1, grade_1, kEffectRecoveryStamina, {allow({unch}), allow({down}), allow({down, up, unch})}),
-    /*  8 */ frame(conclusion_1, medium, kEffectRecoveryStamina, {allow({unch}), allow({unch}), allow({unch, down})}),
-    /*  9 */ frame(conclusion_1, grade_1, kEffectRecoveryStamina, {allow({unch}), allow({unch}), allow({up})}),
-    /* 10 */ frame(conclusion_1, grade_3, kEffectRecoveryStamina, {allow({unch}), allow({up}), allow({unch, down})}),
-    /* 11 */ frame(conclusion_1, medium, kEffectRecoveryStamina, {allow({unch}), allow({up}), allow({up})}),
-    /* 12 */ frame(conclusion_2, direction_1, kSideEffectsConclusion1, {allow({low}), allow({medium, grade_3})}),
-    /* 13 */ frame(conclusion_2, direction_2, kSideEffectsConclusion1, {allow({low}), allow({grade_1})}),
-    /* 14 */ frame(conclusion_2, direction_2, kSideEffectsConclusion1, {allow({kLowMedium}), allow({medium, grade_3})}),
-    /* 15 */ frame(conclusion_2, direction_3, kSideEffectsConclusion1, {allow({kLowMedium}), allow({grade_1})}),
-    /* 16 */ frame(conclusion_2, direction_3, kSideEffectsConclusion1, {allow({kMediumHigh}), allow({grade_1, medium, grade_3})}),
-    /* 17 */ frame(conclusion_2, direction_4, kSideEffectsConclusion1, {allow({high}), allow({grade_1, medium, grade_3})}),
-};
-// clang-format on
-static_assert(std::size(kFrameTable) == 17);
-
-// Every frame has one condition for each pair it reads.
-constexpr bool conditions_match_inputs() {
-  for (const DrugFrame& f : kFrameTable) {
-    if (f.inputs.size() != f.condition_count) return false;
+bool same_frame(const Frame& a, const Frame& b) {
+  if (a.conclusion != b.conclusion || a.value != b.value) return false;
+  if (a.conditions.size() != b.conditions.size()) return false;
+  for (std::size_t k = 0; k < a.conditions.size(); ++k) {
+    if (a.conditions[k].attribute != b.conditions[k].attribute ||
+        a.conditions[k].allowed != b.conditions[k].allowed) {
+      return false;
+    }
   }
   return true;
 }
-static_assert(conditions_match_inputs());
 
-constexpr AdviceRow kAdviceTable[] = {
-    {effect, down, advice_effect_down},
-    {effect, up, advice_effect_up},
-    {effect, unch, advice_effect_unch},
-    {stamina, down, advice_stamina_down},
-    {stamina, up, advice_stamina_up},
-    {stamina, unch, advice_stamina_unch},
-    {recovery, down, advice_recovery_down},
-    {recovery, up, advice_recovery_up},
-    {recovery, unch, advice_recovery_unch},
-    {conclusion_1, grade_1, advice_grade_1},
-    {conclusion_1, medium, advice_medium},
-    {conclusion_1, grade_3, advice_grade_3},
-    {side_effects, low, advice_side_effects_low},
-    {side_effects, kLowMedium, advice_side_effects_low_medium},
-    {side_effects, kMediumHigh, advice_side_effects_medium_high},
-    {side_effects, high, advice_side_effects_high},
-    {conclusion_2, direction_1, advice_direction_1},
-    {conclusion_2, direction_2, advice_direction_2},
-    {conclusion_2, direction_3, advice_direction_3},
-    {conclusion_2, direction_4, advice_direction_4},
-};
+bool same_attribute(const Attribute& a, const Attribute& b) {
+  if (a.name != b.name || a.question != b.question || a.values.size() != b.values.size()) {
+    return false;
+  }
+  for (std::size_t k = 0; k < a.values.size(); ++k) {
+    const AttributeValue& x = a.values[k];
+    const AttributeValue& y = b.values[k];
+    if (x.value != y.value || x.description != y.description || x.short_text != y.short_text) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
-Term Value::to_term() const {
-  if (!joined_) return term(first_);
+Value Value::joined(std::string_view left, std::string_view right) {
   std::vector<Term> parts;
-  parts.push_back(term(first_));
-  parts.push_back(term(second_));
-  return Term::compound("-", std::move(parts));
+  parts.push_back(Term::word(left));
+  parts.push_back(Term::word(right));
+  return Value(Term::compound("-", std::move(parts)));
+}
+
+std::optional<ValueIndex> Attribute::find(const Term& value) const {
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (values[k].value.to_term() == value) return k;
+  }
+  return std::nullopt;
+}
+
+Knowledge::Knowledge(std::vector<Attribute> attributes, std::size_t question_count,
+                     std::vector<Frame> frames, std::vector<Advice> advice)
+    : attributes_(std::move(attributes)),
+      question_count_(question_count),
+      frames_(std::move(frames)),
+      advice_(std::move(advice)) {
+  advice_index_.resize(attributes_.size());
+  for (std::size_t a = 0; a < attributes_.size(); ++a) {
+    advice_index_[a].resize(attributes_[a].values.size());
+  }
+  for (std::size_t i = 0; i < advice_.size(); ++i) {
+    std::optional<std::size_t>& slot = advice_index_[advice_[i].attribute][advice_[i].value];
+    if (!slot) slot = i;
+  }
+}
+
+std::optional<AttributeIndex> Knowledge::find(std::string_view name) const {
+  for (std::size_t a = 0; a < attributes_.size(); ++a) {
+    if (attributes_[a].name == name) return a;
+  }
+  return std::nullopt;
+}
+
+const std::string* Knowledge::advice_text(AttributeIndex attribute, ValueIndex value) const {
+  if (attribute >= advice_index_.size() || value >= advice_index_[attribute].size()) {
+    return nullptr;
+  }
+  const std::optional<std::size_t>& slot = advice_index_[attribute][value];
+  return slot ? &advice_[*slot].text : nullptr;
+}
+
+bool operator==(const Knowledge& a, const Knowledge& b) {
+  if (a.question_count_ != b.question_count_ || a.attributes_.size() != b.attributes_.size() ||
+      a.frames_.size() != b.frames_.size() || a.advice_.size() != b.advice_.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.attributes_.size(); ++i) {
+    if (!same_attribute(a.attributes_[i], b.attributes_[i])) return false;
+  }
+  for (std::size_t i = 0; i < a.frames_.size(); ++i) {
+    if (!same_frame(a.frames_[i], b.frames_[i])) return false;
+  }
+  for (std::size_t i = 0; i < a.advice_.size(); ++i) {
+    const Advice& x = a.advice_[i];
+    const Advice& y = b.advice_[i];
+    if (x.attribute != y.attribute || x.value != y.value || x.text != y.text) return false;
+  }
+  return true;
 }
 
 Term pair_term(Term left, Term right) {
@@ -116,27 +109,9 @@ Term pair_term(Term left, Term right) {
   return Term::compound(text(Word::pair_separator), std::move(parts));
 }
 
-std::vector<AnswerRow> answer_rows(Word attribute) {
-  std::vector<AnswerRow> rows;
-  for (const AnswerRow& row : kAnswerTable) {
-    if (row.attribute == attribute) rows.push_back(row);
-  }
-  return rows;
-}
-
-std::span<const DrugFrame> frame_table() {
-  return kFrameTable;
-}
-
-std::span<const AdviceRow> advice_table() {
-  return kAdviceTable;
-}
-
-std::optional<Word> advice_text(Word attribute, const Value& value) {
-  for (const AdviceRow& row : kAdviceTable) {
-    if (row.attribute == attribute && row.value == value) return row.text;
-  }
-  return std::nullopt;
+Term pair_term(const Knowledge& knowledge, AttributeIndex attribute, ValueIndex value) {
+  return pair_term(Term::word(knowledge.attribute(attribute).name),
+                   knowledge.value(attribute, value).to_term());
 }
 
 }  // namespace bpconsult

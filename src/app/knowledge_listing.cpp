@@ -3,7 +3,6 @@
 
 #include <string_view>
 
-#include "app/consultation.h"
 #include "app/knowledge.h"
 #include "app/vocabulary.h"
 #include "console/term/term_writer.h"
@@ -35,78 +34,74 @@ std::string value_text(const Value& value) {
   return term_text(value.to_term());
 }
 
-std::string pair_text(Word attribute, const Value& value) {
-  return term_text(pair_term(term(attribute), value.to_term()));
+std::string pair_text(const Knowledge& knowledge, AttributeIndex attribute, ValueIndex value) {
+  return term_text(pair_term(knowledge, attribute, value));
 }
 
-void list_answers(Listing& out) {
+void list_answers(Listing& out, const Knowledge& knowledge) {
   out.line(text(listing_answers_heading));
-  for (RecordPair asked : kAskedPairs) {
-    const Word attribute = (ConsultationAnswers{}.*asked).attribute;
+  for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
+    const Attribute& question = knowledge.attribute(q);
     out.line();
-    std::string heading(text(attribute));
-    if (const std::optional<Question> question = find_question(attribute)) {
-      heading.append(" : ").append(text(question->text));
-    }
+    std::string heading = question.name + " : " + question.question;
     while (!heading.empty() && heading.back() == ' ') heading.pop_back();
     out.line(heading);
-    for (const AnswerRow& row : answer_rows(attribute)) {
-      std::string answer = value_text(row.answer) + std::string(text(valid_answer_suffix));
-      answer.resize(std::max(answer.size() + 1, kAnswerColumnWidth), ' ');
-      out.line(kIndent, answer + std::string(text(row.description)));
+    for (const AttributeValue& answer : question.values) {
+      std::string typed = value_text(answer.value) + std::string(text(valid_answer_suffix));
+      typed.resize(std::max(typed.size() + 1, kAnswerColumnWidth), ' ');
+      out.line(kIndent, typed + answer.description);
     }
   }
 }
 
 // A frame: its number and what it concludes, then one condition a line, each naming the
-// attribute of the pair it reads and its allowed values in stored order.
-void list_frames(Listing& out) {
+// attribute it reads and its allowed values in stored order.
+void list_frames(Listing& out, const Knowledge& knowledge) {
   out.line(text(listing_frames_heading));
   out.line(kIndent, text(listing_frames_rule_1));
   out.line(kIndent, text(listing_frames_rule_2));
   out.line(kIndent, text(listing_frames_rule_3));
-  const std::span<const DrugFrame> frames = frame_table();
+  const std::vector<Frame>& frames = knowledge.frames();
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    const DrugFrame& frame = frames[i];
+    const Frame& frame = frames[i];
     std::string number = std::to_string(i + 1);
     number.insert(0, number.size() < 2 ? 1 : 0, ' ');
     out.line();
     out.line(std::string(text(listing_frame_lead)) + " " + number + "  " +
-             pair_text(frame.attribute, frame.value));
-    const std::span<const Condition> conditions = frame.conditions();
-    for (std::size_t k = 0; k < conditions.size(); ++k) {
+             pair_text(knowledge, frame.conclusion, frame.value));
+    for (const Condition& condition : frame.conditions) {
       std::string allowed;
-      for (const Value& value : conditions[k].values()) {
-        allowed.append(allowed.empty() ? "" : ", ").append(value_text(value));
+      for (ValueIndex value : condition.allowed) {
+        allowed.append(allowed.empty() ? "" : ", ")
+            .append(value_text(knowledge.value(condition.attribute, value)));
       }
-      const Word attribute = (ConsultationAnswers{}.*frame.inputs[k]).attribute;
-      out.line(kIndent + 4, std::string(text(attribute)) + " " + std::string(text(pair_separator)) +
-                                " " + allowed);
+      out.line(kIndent + 4, knowledge.attribute(condition.attribute).name + " " +
+                                std::string(text(pair_separator)) + " " + allowed);
     }
   }
 }
 
-void list_advice(Listing& out) {
+void list_advice(Listing& out, const Knowledge& knowledge) {
   out.line(text(listing_advice_heading));
-  for (const AdviceRow& row : advice_table()) {
+  for (const Advice& advice : knowledge.advice()) {
     out.line();
-    out.line(pair_text(row.attribute, row.value));
+    out.line(pair_text(knowledge, advice.attribute, advice.value));
     // The texts keep the two-column margin they have on the result screen.
-    out.line(kIndent - 2, text(row.text));
+    out.line(kIndent - 2, advice.text);
   }
 }
 
 }  // namespace
 
-std::string knowledge_listing() {
+std::string knowledge_listing(const Knowledge& knowledge) {
   Listing out;
   out.line(text(listing_title));
   out.line();
-  list_answers(out);
+  list_answers(out, knowledge);
   out.line();
-  list_frames(out);
+  list_frames(out, knowledge);
   out.line();
-  list_advice(out);
+  list_advice(out, knowledge);
   out.line();
   out.line(text(listing_closing_1));
   out.line(text(listing_closing_2));

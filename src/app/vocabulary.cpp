@@ -5,7 +5,7 @@
 #include "embedded/words_command_line.h"
 #include "embedded/words_consultation.h"
 #include "embedded/words_explanation.h"
-#include "embedded/words_knowledge.h"
+#include "embedded/words_knowledge_file.h"
 #include "embedded/words_knowledge_listing.h"
 #include "embedded/words_menu.h"
 #include "embedded/words_readings.h"
@@ -20,9 +20,9 @@ constexpr std::array kNames{
 };
 
 constexpr auto kTexts = word_database::parse(
-    kNames, {embedded::words_menu, embedded::words_consultation, embedded::words_knowledge,
-             embedded::words_readings, embedded::words_command_line, embedded::words_explanation,
-             embedded::words_knowledge_listing});
+    kNames, {embedded::words_menu, embedded::words_consultation, embedded::words_readings,
+             embedded::words_command_line, embedded::words_explanation,
+             embedded::words_knowledge_listing, embedded::words_knowledge_file});
 static_assert(word_database::WordListAndDataDisagreeAt<kTexts.problem>::ok);
 
 }  // namespace

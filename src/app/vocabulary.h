@@ -22,28 +22,10 @@ namespace bpconsult {
 
 // data/words_consultation.sjis: the question, echo and result screens.
 #define BPCONSULT_CONSULTATION_WORDS(X)                                                   \
-  X(question_effect) X(question_recovery) X(question_stamina) X(question_side_effects)    \
   X(consultation_notice)                                                                  \
   X(pair_separator) X(invalid_answer_lead) X(invalid_answer_tail) X(valid_answer_suffix)  \
   X(answer_echo_prefix) X(conclusion_echo_prefix) X(echo_closing_text) X(echo_title)      \
   X(echo_inference_notice) X(echo_enter_prompt) X(result_title)
-
-// data/words_knowledge.sjis: attributes, answers, conclusions, descriptions and advice.
-#define BPCONSULT_KNOWLEDGE_WORDS(X)                                                      \
-  X(effect) X(recovery) X(stamina) X(side_effects) X(conclusion_1) X(conclusion_2)        \
-  X(up) X(unch) X(down) X(low) X(medium) X(high)                                          \
-  X(grade_1) X(grade_3) X(direction_1) X(direction_2) X(direction_3) X(direction_4)       \
-  X(recovery_up_description) X(recovery_down_description) X(unch_description)             \
-  X(stamina_up_description) X(stamina_down_description) X(effect_up_description)         \
-  X(effect_down_description) X(low_description) X(low_medium_description)                 \
-  X(medium_high_description) X(high_description)                                          \
-  X(advice_effect_down) X(advice_effect_up) X(advice_effect_unch)                         \
-  X(advice_stamina_down) X(advice_stamina_up) X(advice_stamina_unch)                      \
-  X(advice_recovery_down) X(advice_recovery_up) X(advice_recovery_unch)                   \
-  X(advice_grade_1) X(advice_medium) X(advice_grade_3)                                    \
-  X(advice_side_effects_low) X(advice_side_effects_low_medium)                            \
-  X(advice_side_effects_medium_high) X(advice_side_effects_high)                          \
-  X(advice_direction_1) X(advice_direction_2) X(advice_direction_3) X(advice_direction_4)
 
 // data/words_readings.sjis: the usage guide, the side-effect tables and the exit screen.
 #define BPCONSULT_READING_WORDS(X)                                                        \
@@ -69,8 +51,8 @@ namespace bpconsult {
 // data/words_explanation.sjis: the screen of the frame search (--explain).
 #define BPCONSULT_EXPLANATION_WORDS(X)                                                    \
   X(explain_result_prompt) X(explain_title) X(explain_frame_heading) X(explain_held_mark)  \
-  X(explain_failed_mark) X(explain_value_separator) X(explain_grade_1_short)               \
-  X(explain_grade_3_short) X(explain_reads_first) X(explain_legend)
+  X(explain_failed_mark) X(explain_value_separator)                                          \
+  X(explain_reads_first) X(explain_legend)
 
 // data/words_knowledge_listing.sjis: the knowledge as text (--knowledge).
 #define BPCONSULT_KNOWLEDGE_LISTING_WORDS(X)                                              \
@@ -78,10 +60,31 @@ namespace bpconsult {
   X(listing_frames_rule_1) X(listing_frames_rule_2) X(listing_frames_rule_3)              \
   X(listing_frame_lead) X(listing_advice_heading) X(listing_closing_1) X(listing_closing_2)
 
-#define BPCONSULT_APP_WORDS(X)                                                      \
-  BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_KNOWLEDGE_WORDS(X) \
-  BPCONSULT_READING_WORDS(X) BPCONSULT_COMMAND_LINE_WORDS(X) BPCONSULT_EXPLANATION_WORDS(X) \
-  BPCONSULT_KNOWLEDGE_LISTING_WORDS(X)
+// data/words_knowledge_file.sjis: the messages of the knowledge file's reader, each a
+// Japanese word directly followed by its English twin (name_en).
+#define BPCONSULT_KNOWLEDGE_FILE_WORDS(X) \
+  X(kf_error) X(kf_error_en) X(kf_warning) X(kf_warning_en) \
+  X(kf_control_character) X(kf_control_character_en) X(kf_no_period) X(kf_no_period_en) \
+  X(kf_not_a_clause) X(kf_not_a_clause_en) X(kf_not_name) X(kf_not_name_en) \
+  X(kf_not_text) X(kf_not_text_en) X(kf_not_value) X(kf_not_value_en) \
+  X(kf_not_pair) X(kf_not_pair_en) X(kf_not_value_list) X(kf_not_value_list_en) \
+  X(kf_not_conditions) X(kf_not_conditions_en) \
+  X(kf_declared_twice) X(kf_declared_twice_en) X(kf_value_twice) X(kf_value_twice_en) \
+  X(kf_unknown_question) X(kf_unknown_question_en) \
+  X(kf_unknown_attribute) X(kf_unknown_attribute_en) \
+  X(kf_not_conclusion) X(kf_not_conclusion_en) \
+  X(kf_unknown_value) X(kf_unknown_value_en) \
+  X(kf_read_before_derived) X(kf_read_before_derived_en) \
+  X(kf_reads_itself) X(kf_reads_itself_en) \
+  X(kf_attribute_twice) X(kf_attribute_twice_en) X(kf_no_answers) X(kf_no_answers_en) \
+  X(kf_no_question) X(kf_no_question_en) X(kf_no_conclusion) X(kf_no_conclusion_en) \
+  X(kf_no_advice) X(kf_no_advice_en) X(kf_advice_twice) X(kf_advice_twice_en) \
+  X(kf_short_twice) X(kf_short_twice_en) X(kf_too_many_errors) X(kf_too_many_errors_en)
+
+#define BPCONSULT_APP_WORDS(X)                                                            \
+  BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_READING_WORDS(X)        \
+  BPCONSULT_COMMAND_LINE_WORDS(X) BPCONSULT_EXPLANATION_WORDS(X)                            \
+  BPCONSULT_KNOWLEDGE_LISTING_WORDS(X) BPCONSULT_KNOWLEDGE_FILE_WORDS(X)
 // clang-format on
 
 enum class Word {

@@ -18,7 +18,16 @@ using testing::AppConsole;
 using testing::ConsoleModel;
 using testing::word;
 using enum Word;
+using namespace testing;
 using Layout = ExplanationLayout;
+
+const Knowledge& built_in() {
+  return built_in_knowledge();
+}
+
+const std::string& name_of(AttributeIndex attribute) {
+  return built_in().attribute(attribute).name;
+}
 
 // The rows of the screen: each conclusion's heading, then its frames; between the two the
 // line that says the second reads the first.
@@ -72,12 +81,13 @@ ShownFrame read_frame(const ConsoleModel& m, int row, int conditions) {
   return f;
 }
 
-// How a condition names an input value: the first conclusion's two long values by their short
-// forms.
-std::string shown_input(const Value& value) {
-  if (value == Value(grade_1)) return word(explain_grade_1_short);
-  if (value == Value(grade_3)) return word(explain_grade_3_short);
-  return term_text(value.to_term());
+// How a condition names an input value: the first conclusion's two long values by the short
+// forms the knowledge gives them.
+std::string shown_input(AttributeIndex attribute, ValueIndex value) {
+  if (attribute == conclusion_1 && value != medium) {
+    return built_in().attribute(attribute).values[value].short_text;
+  }
+  return term_text(built_in().value(attribute, value).to_term());
 }
 
 std::string two_columns(int number) {
@@ -88,7 +98,8 @@ std::string two_columns(int number) {
 // held, with its value; each frame before it with exactly one failed mark, on the first
 // condition whose values as shown do not hold the input; the frames after it unmarked.
 void expect_frames(const ConsoleModel& m, int first, int last, int held,
-                   const std::vector<Value>& inputs, Word value) {
+                   const std::vector<std::pair<AttributeIndex, ValueIndex>>& inputs,
+                   AttributeIndex conclusion, ValueIndex value) {
   for (int frame = first; frame <= last; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     const ShownFrame f = read_frame(m, row_of_frame(frame), static_cast<int>(inputs.size()));
@@ -97,7 +108,8 @@ void expect_frames(const ConsoleModel& m, int first, int last, int held,
     std::optional<std::size_t> first_unmet;
     for (std::size_t k = 0; k < inputs.size() && !first_unmet; ++k) {
       const std::vector<std::string>& allowed = f.allowed[k];
-      if (std::find(allowed.begin(), allowed.end(), shown_input(inputs[k])) == allowed.end()) {
+      const std::string input = shown_input(inputs[k].first, inputs[k].second);
+      if (std::find(allowed.begin(), allowed.end(), input) == allowed.end()) {
         first_unmet = k;
       }
     }
@@ -109,7 +121,7 @@ void expect_frames(const ConsoleModel& m, int first, int last, int held,
     }
     if (frame == held) {
       EXPECT_FALSE(first_unmet.has_value());
-      EXPECT_EQ(f.value, word(value));
+      EXPECT_EQ(f.value, term_text(built_in().value(conclusion, value).to_term()));
       EXPECT_EQ(f.number_attribute, std::vector<int>{33});
     } else {
       EXPECT_EQ(f.number_attribute, std::vector<int>{37});
@@ -117,11 +129,11 @@ void expect_frames(const ConsoleModel& m, int first, int last, int held,
   }
 }
 
-ConsoleModel explanation_of(ConsultationAnswers& answers) {
+ConsoleModel explanation_of(Record& answers) {
   InferenceTrace trace;
-  EXPECT_TRUE(derive_conclusions(answers, &trace));
+  EXPECT_TRUE(derive_conclusions(built_in(), answers, &trace));
   AppConsole app;
-  show_explanation(app.console, answers, trace);
+  show_explanation(app.console, built_in(), answers, trace);
   return app.model();
 }
 
@@ -129,17 +141,12 @@ ConsoleModel explanation_of(ConsultationAnswers& answers) {
 // 17 frames on their rows, the line between the two conclusions with the value read, and
 // everything inside the frame, with no row wrapped and no scroll.
 TEST(Explanation, EveryCombinationAgainstTheGrids) {
-  const Value side_effect_answers[] = {low, kLowMedium, kMediumHigh, high};
-  for (const testing::ExpectedFirst& e : testing::kFirst) {
-    for (const Value& side_effect : side_effect_answers) {
-      const testing::ExpectedSecond& second = testing::expected_second(side_effect, e.conclusion);
-      SCOPED_TRACE(term_text(e.effect.to_term()) + ", " + term_text(e.recovery.to_term()) + ", " +
-                   term_text(e.stamina.to_term()) + ", " + term_text(side_effect.to_term()));
-      ConsultationAnswers answers;
-      answers.effect.value = e.effect;
-      answers.recovery.value = e.recovery;
-      answers.stamina.value = e.stamina;
-      answers.side_effects.value = side_effect;
+  for (const ExpectedFirst& e : kFirst) {
+    for (std::string_view side_effect : kAnswers[side_effects]) {
+      const ExpectedSecond& second = expected_second(side_effect, e.conclusion);
+      SCOPED_TRACE(std::string(e.effect) + ", " + std::string(e.recovery) + ", " +
+                   std::string(e.stamina) + ", " + std::string(side_effect));
+      Record answers = first_record(e, side_effect);
       const ConsoleModel m = explanation_of(answers);
       EXPECT_EQ(m.wraps(), 0);
       EXPECT_EQ(m.scrolls(), 0);
@@ -150,17 +157,24 @@ TEST(Explanation, EveryCombinationAgainstTheGrids) {
       }
       EXPECT_EQ(m.text_at(23, 79, 2), "\x81\xA6");
       EXPECT_EQ(m.text_at(1, Layout::kTitle.column, 14), word(explain_title));
-      EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(0) + 2, 4), word(effect));
-      EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(1) + 2, 4), word(recovery));
-      EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(2) + 2, 4), word(stamina));
+      EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(0) + 2, 4), name_of(effect));
+      EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(1) + 2, 4), name_of(recovery));
+      EXPECT_EQ(m.text_at(kFirstHeadingRow, Layout::condition_column(2) + 2, 4), name_of(stamina));
       EXPECT_EQ(m.text_at(kSecondHeadingRow, Layout::condition_column(0) + 2, 6),
-                word(side_effects));
+                name_of(side_effects));
       EXPECT_EQ(m.text_at(kSecondHeadingRow, Layout::condition_column(1) + 2, 10),
-                word(conclusion_1));
-      expect_frames(m, 1, 11, e.frame, {e.effect, e.recovery, e.stamina}, e.conclusion);
-      expect_frames(m, 12, 17, second.frame, {side_effect, Value(e.conclusion)}, second.conclusion);
-      const std::string reads = word(explain_reads_first) + word(conclusion_1) + " " +
-                                word(pair_separator) + " " + word(e.conclusion);
+                name_of(conclusion_1));
+      expect_frames(m, 1, 11, e.frame,
+                    {{effect, *answers[effect]},
+                     {recovery, *answers[recovery]},
+                     {stamina, *answers[stamina]}},
+                    conclusion_1, e.conclusion);
+      expect_frames(m, 12, 17, second.frame,
+                    {{side_effects, *answers[side_effects]}, {conclusion_1, e.conclusion}},
+                    conclusion_2, second.conclusion);
+      const std::string reads = word(explain_reads_first) + name_of(conclusion_1) + " " +
+                                word(pair_separator) + " " +
+                                term_text(built_in().value(conclusion_1, e.conclusion).to_term());
       EXPECT_EQ(trimmed(m.text_at(kReadsRow, Layout::kTextColumn, 74)), reads);
       EXPECT_EQ(trimmed(m.text_at(Layout::kLegendRow, Layout::kTextColumn, 74)),
                 word(explain_legend));
@@ -178,7 +192,7 @@ TEST(Explanation, ConsultationWithAndWithoutTheOption) {
   EXPECT_EQ(testing::occurrences(plain.output.bytes(), word(explain_title)), 0);
 
   AppConsole explained(answers + "x\r");
-  run_consultation(explained.console, {.explain = true});
+  run_consultation(explained.console, {.explain = true, .knowledge = &built_in()});
   const std::string& out = explained.output.bytes();
   const std::size_t prompt = out.find(word(explain_result_prompt));
   const std::size_t title = out.find(word(explain_title));

@@ -21,6 +21,7 @@ namespace bpconsult {
 namespace {
 
 using testing::utf8;
+using namespace testing;
 using enum Word;
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -38,8 +39,21 @@ std::string shown(Word w) {
   return utf8(text(w));
 }
 
-std::string shown(const Value& value) {
-  return utf8(term_text(value.to_term()));
+const Knowledge& built_in() {
+  return built_in_knowledge();
+}
+
+// An attribute's name, a value as typed, and a built-in value, as the listing shows them.
+std::string shown_name(AttributeIndex attribute) {
+  return utf8(built_in().attribute(attribute).name);
+}
+
+std::string shown_typed(std::string_view typed) {
+  return utf8(term_text(typed_value(typed).to_term()));
+}
+
+std::string shown_value(AttributeIndex attribute, ValueIndex value) {
+  return utf8(term_text(built_in().value(attribute, value).to_term()));
 }
 
 bool starts_with(const std::string& text, const std::string& start) {
@@ -118,36 +132,19 @@ void check_listing(const std::string& listing) {
   const std::vector<std::string> lines = lines_of(listing);
 
   // The answers of each question, in the order asked, each with its description.
-  struct Answers {
-    Word attribute;
-    std::vector<std::pair<Value, Word>> rows;
-  };
-  const Answers questions[] = {
-      {effect,
-       {{up, effect_up_description}, {unch, unch_description}, {down, effect_down_description}}},
-      {recovery,
-       {{up, recovery_up_description},
-        {down, recovery_down_description},
-        {unch, unch_description}}},
-      {stamina,
-       {{up, stamina_up_description}, {down, stamina_down_description}, {unch, unch_description}}},
-      {side_effects,
-       {{low, low_description},
-        {kLowMedium, low_medium_description},
-        {kMediumHigh, medium_high_description},
-        {high, high_description}}},
-  };
   std::size_t at = 0;
-  for (const Answers& question : questions) {
-    SCOPED_TRACE(std::string(name(question.attribute)));
-    while (at < lines.size() && !starts_with(lines[at], shown(question.attribute) + " : ")) ++at;
+  for (AttributeIndex question = 0; question < 4; ++question) {
+    SCOPED_TRACE(question);
+    while (at < lines.size() && !starts_with(lines[at], shown_name(question) + " : ")) ++at;
     ASSERT_LT(at, lines.size()) << "no heading";
-    for (const auto& [answer, description] : question.rows) {
+    for (std::string_view answer_typed : kAnswers[question]) {
       ASSERT_LT(++at, lines.size());
-      const std::string typed = "    " + shown(answer) + ".";
+      const std::string typed = "    " + shown_typed(answer_typed) + ".";
       EXPECT_TRUE(starts_with(lines[at], typed)) << lines[at];
       const std::size_t text = lines[at].find_first_not_of(' ', typed.size());
-      EXPECT_EQ(lines[at].substr(text == std::string::npos ? 0 : text), shown(description));
+      const ValueIndex index = answer(question, answer_typed);
+      EXPECT_EQ(lines[at].substr(text == std::string::npos ? 0 : text),
+                utf8(built_in().attribute(question).values[index].description));
     }
   }
 
@@ -156,24 +153,26 @@ void check_listing(const std::string& listing) {
   ASSERT_EQ(frames.size(), 17u);
   for (std::size_t i = 0; i < frames.size(); ++i)
     EXPECT_EQ(frames[i].number, static_cast<int>(i + 1));
-  for (const testing::ExpectedFirst& e : testing::kFirst) {
-    SCOPED_TRACE(shown(e.effect) + ", " + shown(e.recovery) + ", " + shown(e.stamina));
-    const ListedFrame* frame = first_holding(frames, shown(conclusion_1),
-                                             {{shown(effect), shown(e.effect)},
-                                              {shown(recovery), shown(e.recovery)},
-                                              {shown(stamina), shown(e.stamina)}});
+  for (const ExpectedFirst& e : kFirst) {
+    SCOPED_TRACE(std::string(e.effect) + ", " + std::string(e.recovery) + ", " +
+                 std::string(e.stamina));
+    const ListedFrame* frame = first_holding(frames, shown_name(conclusion_1),
+                                             {{shown_name(effect), shown_typed(e.effect)},
+                                              {shown_name(recovery), shown_typed(e.recovery)},
+                                              {shown_name(stamina), shown_typed(e.stamina)}});
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->number, e.frame);
-    EXPECT_EQ(frame->value, shown(e.conclusion));
+    EXPECT_EQ(frame->value, shown_value(conclusion_1, e.conclusion));
   }
-  for (const testing::ExpectedSecond& e : testing::kSecond) {
-    SCOPED_TRACE(shown(e.side_effects) + ", " + shown(e.conclusion_1));
-    const ListedFrame* frame = first_holding(frames, shown(conclusion_2),
-                                             {{shown(side_effects), shown(e.side_effects)},
-                                              {shown(conclusion_1), shown(e.conclusion_1)}});
+  for (const ExpectedSecond& e : kSecond) {
+    SCOPED_TRACE(std::string(e.side_effects) + ", " + std::to_string(e.conclusion_1));
+    const ListedFrame* frame =
+        first_holding(frames, shown_name(conclusion_2),
+                      {{shown_name(side_effects), shown_typed(e.side_effects)},
+                       {shown_name(conclusion_1), shown_value(conclusion_1, e.conclusion_1)}});
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->number, e.frame);
-    EXPECT_EQ(frame->value, shown(e.conclusion));
+    EXPECT_EQ(frame->value, shown_value(conclusion_2, e.conclusion));
   }
 
   // The advice of every value a consultation can hold: the pair, then its text on the next
@@ -182,13 +181,13 @@ void check_listing(const std::string& listing) {
   const auto advice_part = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
     return starts_with(line, last_frame);
   });
-  for (const auto& [attribute, values] : testing::kDomains) {
-    for (const Value& value : values) {
-      const std::string pair = shown(attribute) + " = " + shown(value);
+  for (AttributeIndex attribute = 0; attribute < 6; ++attribute) {
+    for (ValueIndex value = 0; value < built_in().attribute(attribute).values.size(); ++value) {
+      const std::string pair = shown_name(attribute) + " = " + shown_value(attribute, value);
       SCOPED_TRACE(pair);
       const auto listed = std::find(advice_part, lines.end(), pair);
       ASSERT_TRUE(listed != lines.end() && listed + 1 != lines.end()) << "not listed";
-      EXPECT_EQ(*(listed + 1), "  " + utf8(text(*advice_text(attribute, value))));
+      EXPECT_EQ(*(listed + 1), "  " + utf8(*built_in().advice_text(attribute, value)));
     }
   }
   EXPECT_NE(listing.find(shown(listing_closing_2)), std::string::npos);

@@ -4,105 +4,178 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app/inference.h"
+#include "app/vocabulary.h"
 #include "console/term/term_writer.h"
 #include "support/expected_inference.h"
 
 namespace bpconsult {
 namespace {
 
-using enum Word;
+using namespace testing;
 
-std::vector<Value> answers_of(Word attribute) {
-  std::vector<Value> values;
-  for (const AnswerRow& row : answer_rows(attribute)) values.push_back(row.answer);
-  return values;
+const Knowledge& built_in() {
+  return built_in_knowledge();
 }
 
-// The rows of each attribute, in table order; none for attributes that are not asked.
-TEST(Knowledge, AnswerRowsInTableOrder) {
-  EXPECT_EQ(answers_of(effect), (std::vector<Value>{up, unch, down}));
-  EXPECT_EQ(answers_of(recovery), (std::vector<Value>{up, down, unch}));
-  EXPECT_EQ(answers_of(stamina), (std::vector<Value>{up, down, unch}));
-  EXPECT_EQ(answers_of(side_effects), (std::vector<Value>{low, kLowMedium, kMediumHigh, high}));
-  EXPECT_TRUE(answer_rows(conclusion_1).empty());
-  EXPECT_TRUE(answer_rows(conclusion_2).empty());
-  EXPECT_TRUE(answer_rows(up).empty());
-  // The three unch rows share one description.
-  EXPECT_EQ(answer_rows(effect)[1].description, unch_description);
-  EXPECT_EQ(answer_rows(recovery)[2].description, unch_description);
-  EXPECT_EQ(answer_rows(stamina)[2].description, unch_description);
+std::vector<std::string> typed_answers(AttributeIndex question) {
+  std::vector<std::string> typed;
+  for (const AttributeValue& v : built_in().attribute(question).values) {
+    std::string text = term_text(v.value.to_term());
+    std::erase(text, ' ');
+    typed.push_back(text);
+  }
+  return typed;
+}
+
+// The built-in questions, their answers in table order, and the conclusions after them.
+TEST(Knowledge, QuestionsAnswersAndConclusionsInOrder) {
+  ASSERT_EQ(built_in().question_count(), 4u);
+  ASSERT_EQ(built_in().conclusion_count(), 2u);
+  for (AttributeIndex q = 0; q < 4; ++q) {
+    SCOPED_TRACE(q);
+    EXPECT_TRUE(built_in().attribute(q).asked());
+    EXPECT_EQ(typed_answers(q), std::vector<std::string>(kAnswers[q].begin(), kAnswers[q].end()));
+  }
+  EXPECT_FALSE(built_in().attribute(conclusion_1).asked());
+  EXPECT_EQ(built_in().attribute(conclusion_1).values.size(), 3u);
+  EXPECT_EQ(built_in().attribute(conclusion_2).values.size(), 4u);
+  EXPECT_EQ(built_in().find(built_in().attribute(stamina).name), stamina);
+  EXPECT_EQ(built_in().find("up"), std::nullopt);
+  // The three unch answers share one description.
+  const auto description = [](AttributeIndex q) {
+    return built_in().attribute(q).values[answer(q, "unch")].description;
+  };
+  EXPECT_EQ(description(effect), description(recovery));
+  EXPECT_EQ(description(effect), description(stamina));
+  EXPECT_NE(description(effect), built_in().attribute(effect).values[0].description);
 }
 
 // A compound answer is the minus compound of the two words, in that order.
 TEST(Knowledge, CompoundValuesAsTerms) {
-  Term low_medium = kLowMedium.to_term();
+  const Term low_medium = Value::joined("low", "medium").to_term();
   EXPECT_EQ(low_medium, Term::compound("-", {Term::word("low"), Term::word("medium")}));
-  EXPECT_NE(Value({.left = medium, .right = low}).to_term(), low_medium);
-  EXPECT_EQ(Value(medium).to_term(), Term::word("medium"));
+  EXPECT_NE(Value::joined("medium", "low").to_term(), low_medium);
+  EXPECT_EQ(Value::word("medium").to_term(), Term::word("medium"));
+  EXPECT_EQ(built_in().attribute(side_effects).find(low_medium), 1u);
+  EXPECT_EQ(built_in().attribute(side_effects).find(Value::joined("medium", "low").to_term()),
+            std::nullopt);
 }
 
-// Every value a completed consultation can hold has exactly one advice text; others none.
+// Every value a completed consultation can hold has exactly one advice text of its own.
 TEST(Knowledge, AdviceForEveryValue) {
-  std::vector<Word> seen;
-  for (const auto& [attribute, values] : testing::kDomains) {
-    for (const Value& v : values) {
-      SCOPED_TRACE(std::string(name(attribute)) + " " + term_text(v.to_term()));
-      std::optional<Word> advice = advice_text(attribute, v);
-      ASSERT_TRUE(advice.has_value());
-      EXPECT_EQ(std::count(seen.begin(), seen.end(), *advice), 0);
-      seen.push_back(*advice);
+  std::set<std::string> seen;
+  for (AttributeIndex a = 0; a < built_in().attributes().size(); ++a) {
+    for (ValueIndex v = 0; v < built_in().attribute(a).values.size(); ++v) {
+      SCOPED_TRACE(std::to_string(a) + " " + shown(a, v));
+      const std::string* advice = built_in().advice_text(a, v);
+      ASSERT_NE(advice, nullptr);
+      EXPECT_TRUE(seen.insert(*advice).second);
     }
   }
   EXPECT_EQ(seen.size(), 20u);
-  EXPECT_EQ(advice_text(side_effects, up), std::nullopt);
-  EXPECT_EQ(advice_text(effect, low), std::nullopt);
+  EXPECT_EQ(built_in().advice().size(), 20u);
+  EXPECT_EQ(built_in().advice_text(side_effects, 4), nullptr);
+  EXPECT_EQ(built_in().advice_text(6, 0), nullptr);
 }
 
 // Each conclusion's frames cover every combination of the values its inputs can hold exactly
-// once, as the pairs stand when it is derived (conclusion_1 still unset for the first), and
-// no frame is left that never holds.
+// once, as the record stands when it is derived (conclusion_1 still unset for the first),
+// and no frame is left that never holds.
 TEST(Knowledge, FramesPartitionTheirInputs) {
-  const std::vector<Value> course{up, unch, down};
-  const std::vector<Value> tolerance{low, kLowMedium, kMediumHigh, high};
-  const std::vector<Value> grades{grade_1, medium, grade_3};
-  const std::span<const DrugFrame> frames = frame_table();
+  const std::vector<Frame>& frames = built_in().frames();
+  ASSERT_EQ(frames.size(), 17u);
   std::vector<int> times_held(frames.size(), 0);
   // The numbers of the frames of the conclusion that hold for the record.
-  auto holding = [&](Word conclusion, const ConsultationAnswers& answers) {
+  auto holding = [&](AttributeIndex conclusion, const Record& record) {
     std::vector<int> numbers;
     for (std::size_t i = 0; i < frames.size(); ++i) {
-      if (frames[i].attribute == conclusion && conditions_hold(frames[i], answers)) {
+      if (frames[i].conclusion == conclusion && conditions_hold(frames[i], record)) {
         numbers.push_back(static_cast<int>(i + 1));
         ++times_held[i];
       }
     }
     return numbers;
   };
-  for (const Value& e : course) {
-    for (const Value& r : course) {
-      for (const Value& s : course) {
-        for (const Value& se : tolerance) {
-          ConsultationAnswers answers;
-          answers.effect.value = e;
-          answers.recovery.value = r;
-          answers.stamina.value = s;
-          answers.side_effects.value = se;
-          const std::string record = term_text(e.to_term()) + ", " + term_text(r.to_term()) + ", " +
-                                     term_text(s.to_term()) + ", " + term_text(se.to_term());
-          EXPECT_EQ(holding(conclusion_1, answers).size(), 1u) << record;
-          for (const Value& grade : grades) {
-            answers.conclusion_1.value = grade;
-            EXPECT_EQ(holding(conclusion_2, answers).size(), 1u)
-                << record << ", " << term_text(grade.to_term());
-          }
-        }
+  for (const ExpectedFirst& e : kFirst) {
+    for (std::string_view se : kAnswers[side_effects]) {
+      Record record = first_record(e, se);
+      const std::string described = std::string(e.effect) + ", " + std::string(e.recovery) + ", " +
+                                    std::string(e.stamina) + ", " + std::string(se);
+      EXPECT_EQ(holding(conclusion_1, record).size(), 1u) << described;
+      for (Stage grade : {grade_1, medium, grade_3}) {
+        record[conclusion_1] = grade;
+        EXPECT_EQ(holding(conclusion_2, record).size(), 1u) << described << ", " << grade;
       }
     }
   }
   for (std::size_t i = 0; i < frames.size(); ++i) {
     EXPECT_GT(times_held[i], 0) << "frame " << i + 1 << " never holds";
+  }
+}
+
+// Columns on the console: in Shift-JIS a text is as many columns wide as it has bytes.
+int columns(std::string_view text) {
+  return static_cast<int>(text.size());
+}
+
+std::string pair_text(Term left, Term right) {
+  return term_text(pair_term(std::move(left), std::move(right)));
+}
+
+// The lines the consultation composes of the built-in texts stay within their places on the
+// screen, and each question's hint shows every answer as it is typed, with its period.
+TEST(Knowledge, BuiltInLinesFit) {
+  for (AttributeIndex q = 0; q < built_in().question_count(); ++q) {
+    const Attribute& asked = built_in().attribute(q);
+    SCOPED_TRACE(q);
+    // Row 2 from column 3, inside the frame's right side at columns 79 and 80, with room
+    // left for the answer.
+    EXPECT_LE(2 + columns(asked.question), 60);
+    EXPECT_LE(
+        columns(pair_text(Term::word(text(Word::invalid_answer_lead)), Term::word(asked.name)) +
+                std::string(text(Word::invalid_answer_tail))),
+        80);
+    for (const AttributeValue& v : asked.values) {
+      EXPECT_LE(4 + columns(pair_text(Term::word(v.description), v.value.to_term())) +
+                    columns(text(Word::valid_answer_suffix)),
+                80);
+      EXPECT_LE(columns(text(Word::answer_echo_prefix)) +
+                    columns(pair_text(Term::word(asked.name), v.value.to_term())),
+                80);
+    }
+    const std::size_t open = asked.question.find('(');
+    const std::size_t close = asked.question.find(')');
+    ASSERT_NE(close, std::string::npos);
+    std::string hint = asked.question.substr(open + 1, close - open - 1);
+    std::vector<std::string> hinted;
+    for (std::size_t at = 0; at < hint.size();) {
+      const std::size_t end = std::min(hint.find(' ', at), hint.size());
+      hinted.push_back(hint.substr(at, end - at));
+      at = end + 1;
+    }
+    std::vector<std::string> typed;
+    for (std::string_view t : kAnswers[q]) typed.push_back(std::string(t) + ".");
+    std::sort(hinted.begin(), hinted.end());
+    std::sort(typed.begin(), typed.end());
+    EXPECT_EQ(hinted, typed);
+  }
+  for (AttributeIndex c : {conclusion_1, conclusion_2}) {
+    const Attribute& conclusion = built_in().attribute(c);
+    for (const AttributeValue& v : conclusion.values) {
+      EXPECT_LE(columns(text(Word::conclusion_echo_prefix)) +
+                    columns(pair_text(Term::word(conclusion.name), v.value.to_term())),
+                80);
+    }
+  }
+  // The result frame covers columns 1-2 and 77-78: each advice text starts with a
+  // two-column blank margin and ends by column 76.
+  for (const Advice& advice : built_in().advice()) {
+    SCOPED_TRACE(advice.text);
+    EXPECT_TRUE(advice.text.substr(0, 2) == "  " || advice.text.substr(0, 2) == "\x81\x40");
+    EXPECT_LE(columns(advice.text), 76);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/vocabulary.h"
 #include "support/app_fixture.h"
+#include "support/built_in_places.h"
 #include "support/console_model.h"
 #include "support/process.h"
 
@@ -14,6 +15,7 @@ using testing::ConsoleModel;
 using testing::occurrences;
 using testing::word;
 using enum Word;
+using namespace testing;
 
 testing::ProcessResult run(const std::string& input) {
   testing::ProcessOptions options;
@@ -27,8 +29,12 @@ ConsoleModel screen_of(const testing::ProcessResult& result) {
   return m;
 }
 
-std::string advice_shown(Word advice) {
-  return word(advice).substr(2);
+// The advice of a built-in value as the result screen shows it, without its margin.
+std::string advice_shown(AttributeIndex attribute, ValueIndex value) {
+  return built_in_knowledge().advice_text(attribute, value)->substr(2);
+}
+std::string advice_shown(AttributeIndex question, std::string_view typed) {
+  return advice_shown(question, testing::answer(question, typed));
 }
 
 // The paths users take, each from the start of the program to the end of its input, which
@@ -37,32 +43,34 @@ TEST(Program, ConsultationPaths) {
   struct Case {
     const char* name;
     std::string input;
-    std::vector<std::pair<int, Word>> advice_rows;  // empty: no result screen
+    std::vector<std::pair<int, std::string>> advice_rows;  // empty: no result screen
     int invalid_messages;
   };
   const Case cases[] = {
       {"menu to result screen",
        "wa"
        "up.\nunch.\ndown.\nlow.\n\r",
-       {{3, advice_effect_up},
-        {6, advice_recovery_unch},
-        {9, advice_stamina_down},
-        {12, advice_side_effects_low},
-        {15, advice_grade_1},
-        {18, advice_direction_2}},
+       {{3, advice_shown(effect, "up")},
+        {6, advice_shown(recovery, "unch")},
+        {9, advice_shown(stamina, "down")},
+        {12, advice_shown(side_effects, "low")},
+        {15, advice_shown(conclusion_1, grade_1)},
+        {18, advice_shown(conclusion_2, direction_2)}},
        0},
       {"invalid answer then a valid one",
        "wa"
        "high.\ndown.\ndown.\ndown.\nlow.\n\r",
-       {{3, advice_effect_down}, {15, advice_medium}, {18, advice_direction_1}},
+       {{3, advice_shown(effect, "down")},
+        {15, advice_shown(conclusion_1, medium)},
+        {18, advice_shown(conclusion_2, direction_1)}},
        1},
       {"two answers on one line",
        "wa"
        "unch. up.\nup.\nmedium-high.\n\r",
-       {{3, advice_effect_unch},
-        {6, advice_recovery_up},
-        {15, advice_medium},
-        {18, advice_direction_3}},
+       {{3, advice_shown(effect, "unch")},
+        {6, advice_shown(recovery, "up")},
+        {15, advice_shown(conclusion_1, medium)},
+        {18, advice_shown(conclusion_2, direction_3)}},
        0},
       {"characters left after the fourth answer",
        "wa"
@@ -79,9 +87,7 @@ TEST(Program, ConsultationPaths) {
     EXPECT_EQ(result.err, "");
     ConsoleModel m = screen_of(result);
     for (const auto& [row, advice] : c.advice_rows) {
-      EXPECT_EQ(m.text_at(row, 3, static_cast<int>(advice_shown(advice).size())),
-                advice_shown(advice))
-          << m.render_utf8();
+      EXPECT_EQ(m.text_at(row, 3, static_cast<int>(advice.size())), advice) << m.render_utf8();
     }
     const bool result_screen = occurrences(result.out, word(result_title)) > 0;
     EXPECT_EQ(result_screen, !c.advice_rows.empty());

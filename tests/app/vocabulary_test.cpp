@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/consultation.h"
-#include "app/knowledge.h"
 #include "console/screen/target_console.h"
-#include "console/term/term_writer.h"
 #include "embedded/page_c1.h"
 #include "embedded/page_c2.h"
 #include "embedded/page_c3.h"
@@ -41,10 +38,6 @@ int double_byte_characters(std::string_view text) {
   return n;
 }
 
-std::string pair_text(Term left, Term right) {
-  return term_text(pair_term(std::move(left), std::move(right)));
-}
-
 // The texts whose size the screens are laid out for.
 TEST(Vocabulary, FixedLengths) {
   struct Case {
@@ -69,8 +62,6 @@ TEST(Vocabulary, FixedLengths) {
   EXPECT_EQ(text(subtitle).substr(26, 3), "\x81\x6E ");  // ］ and a blank
   // The banner fits both cascades: on row 15 the right one starts at column 28.
   EXPECT_LE(columns(text(banner_word)), 28 - 10);
-  // The answer words are what the user types.
-  for (Word w : {up, unch, down, low, medium, high}) EXPECT_EQ(text(w), name(w));
 }
 
 // Every text is whole Shift-JIS on one line.
@@ -129,51 +120,17 @@ TEST(Vocabulary, OneFormEach) {
   }
 }
 
-// The lines the consultation composes stay within their places on the screen.
-TEST(Vocabulary, ConsultationLinesFit) {
-  const Word attributes[] = {effect, recovery, stamina, side_effects};
-  for (Word attribute : attributes) {
-    SCOPED_TRACE(std::string(name(attribute)));
-    const Word question = find_question(attribute)->text;
-    // Row 2 from column 3, inside the frame's right side at columns 79 and 80, with room
-    // left for the answer.
-    EXPECT_LE(2 + columns(text(question)), 60);
-    EXPECT_LE(columns(pair_text(term(invalid_answer_lead), term(attribute)) +
-                      std::string(text(invalid_answer_tail))),
-              80);
-    for (const AnswerRow& row : answer_rows(attribute)) {
-      EXPECT_LE(4 + columns(pair_text(term(row.description), row.answer.to_term())) +
-                    columns(text(valid_answer_suffix)),
-                80);
-      EXPECT_LE(columns(text(answer_echo_prefix)) +
-                    columns(pair_text(term(attribute), row.answer.to_term())),
-                80);
-    }
+// The knowledge reader finds a message's English text as the word after the Japanese one.
+TEST(Vocabulary, KnowledgeFileMessagesHaveTheirEnglishTwinNext) {
+  int messages = 0;
+  for (std::size_t i = 0; i < kWordCount; ++i) {
+    const std::string_view n = name(static_cast<Word>(i));
+    if (!n.starts_with("kf_") || n.ends_with("_en")) continue;
+    ++messages;
+    ASSERT_LT(i + 1, kWordCount);
+    EXPECT_EQ(name(static_cast<Word>(i + 1)), std::string(n) + "_en");
   }
-  for (Word c : {grade_1, medium, grade_3}) {
-    EXPECT_LE(
-        columns(text(conclusion_echo_prefix)) + columns(pair_text(term(conclusion_1), term(c))),
-        80);
-  }
-  for (Word d : {direction_1, direction_2, direction_3, direction_4}) {
-    EXPECT_LE(
-        columns(text(conclusion_echo_prefix)) + columns(pair_text(term(conclusion_2), term(d))),
-        80);
-  }
-  EXPECT_LE(columns(text(echo_closing_text)), 80);
-}
-
-// The result frame covers columns 1-2 and 77-78: each advice text starts with a two-column
-// blank margin and ends by column 76.
-TEST(Vocabulary, AdviceMargins) {
-  for (int i = static_cast<int>(advice_effect_down); i <= static_cast<int>(advice_direction_4);
-       ++i) {
-    const Word w = static_cast<Word>(i);
-    SCOPED_TRACE(std::string(name(w)));
-    const std::string_view advice = text(w);
-    EXPECT_TRUE(advice.substr(0, 2) == "  " || advice.substr(0, 2) == "\x81\x40");
-    EXPECT_LE(columns(advice), 76);
-  }
+  EXPECT_GT(messages, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace bpconsult {
 bool LineBuffer::fetch() {
   std::optional<std::string> line = device_.read_line();
   if (!line) return false;
+  taken_ += bytes_.size();
   bytes_ = std::move(*line);
   bytes_ += "\r\n";
   next_ = 0;

@@ -28,6 +28,8 @@ class LineBuffer {
   std::optional<std::uint8_t> take_buffered();
 
   bool empty() const { return next_ == bytes_.size(); }
+  // The number of bytes handed out so far, the CR LF after each line included.
+  std::size_t taken() const { return taken_ + next_; }
 
  private:
   // Reads one line into the empty buffer, then writes one LF so that the cursor stands at
@@ -39,6 +41,7 @@ class LineBuffer {
   Screen& screen_;
   std::string bytes_;
   std::size_t next_ = 0;
+  std::size_t taken_ = 0;  // the bytes of the lines fetched before this one
 };
 
 }  // namespace bpconsult

@@ -79,6 +79,7 @@ Token Tokenizer::scan() {
       after_layout = true;
       continue;
     }
+    const std::size_t start = input_.taken();
     get();
     if (c == '/' && look() == '*') {
       get();
@@ -88,6 +89,7 @@ Token Tokenizer::scan() {
     }
     Token token = scan_from(c);
     token.after_layout = after_layout;
+    token.start = start;
     return token;
   }
 }

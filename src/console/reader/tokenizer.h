@@ -39,6 +39,9 @@ struct Token {
   std::optional<SyntaxErrorNumber> error;
   // Layout or a comment stands between this token and the one before it.
   bool after_layout = false;
+  // Where the token begins: the number of bytes the line buffer had handed out before its
+  // first character (LineBuffer::taken), so that a reader of a file can name its place.
+  std::size_t start = 0;
 
   bool is_punctuation(char c) const {
     return kind == TokenKind::kPunctuation && text.size() == 1 && text[0] == c;

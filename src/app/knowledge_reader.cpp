@@ -1,0 +1,615 @@
+// SPDX-License-Identifier: MIT
+#include "app/knowledge_reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "app/vocabulary.h"
+#include "console/reader/input_device.h"
+#include "console/reader/line_buffer.h"
+#include "console/reader/syntax_error.h"
+#include "console/reader/term_parser.h"
+#include "console/reader/tokenizer.h"
+#include "console/screen/output_device.h"
+#include "console/screen/screen.h"
+#include "console/screen/target_console.h"
+#include "console/term/term_writer.h"
+
+namespace bpconsult {
+namespace {
+
+using enum Word;
+
+// After this many errors the reader stops: the first ones are what a writer mends first.
+constexpr std::size_t kMaxErrors = 20;
+// What one token takes of a clause's work space besides its text, as in the answer reader.
+constexpr std::size_t kTokenCost = 16;
+
+// The lines of the text, handed to the line buffer one at a time. Each line reaches the
+// buffer followed by CR LF, so a place in the buffer's stream of bytes names a line and a
+// byte in it.
+class TextLines final : public InputDevice {
+ public:
+  explicit TextLines(std::string_view text) {
+    std::size_t stream = 0;
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      lines_.push_back(line);
+      starts_.push_back(stream);
+      stream += line.size() + 2;
+    }
+  }
+
+  std::optional<std::uint8_t> read_key() override { return std::nullopt; }
+  std::optional<std::string> read_line() override {
+    if (next_ == lines_.size()) return std::nullopt;
+    return std::string(lines_[next_++]);
+  }
+
+  std::size_t line_count() const { return lines_.size(); }
+  std::string_view line(std::size_t index) const { return lines_[index]; }
+  // The line (from 0) and the byte in it of a place in the stream.
+  std::pair<std::size_t, std::size_t> locate(std::size_t stream) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), stream);
+    const auto index = static_cast<std::size_t>(after - starts_.begin()) - 1;
+    return {index, std::min(stream - starts_[index], lines_[index].size())};
+  }
+  // The stream place of a byte of a line.
+  std::size_t stream_at(std::size_t line, std::size_t byte) const { return starts_[line] + byte; }
+
+ private:
+  std::vector<std::string_view> lines_;
+  std::vector<std::size_t> starts_;
+  std::size_t next_ = 0;
+};
+
+// The line buffer echoes a line end to its screen; a file's reading goes nowhere.
+class NoOutput final : public OutputDevice {
+ public:
+  void write(std::string_view) override {}
+  void pause(int) override {}
+};
+
+// A place in the text: a byte of the buffer's stream, or none for the whole file.
+using Place = std::optional<std::size_t>;
+
+bool is_control(std::uint8_t byte) {
+  return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
+
+// The number of characters in the bytes: a lead byte and its trail byte are one.
+std::size_t characters(std::string_view bytes) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i, ++count) {
+    if (is_lead_byte(static_cast<std::uint8_t>(bytes[i])) && i + 1 < bytes.size()) ++i;
+  }
+  return count;
+}
+
+bool is_value(const Term& term) {
+  if (term.kind() == TermKind::kWord) return !term.is_empty_list();
+  if (term.kind() != TermKind::kCompound) return false;
+  return std::all_of(term.args().begin(), term.args().end(), is_value);
+}
+
+bool is_name(const Term& term) {
+  return term.kind() == TermKind::kWord && !term.is_empty_list();
+}
+
+bool is_text(const Term& term) {
+  return term.kind() == TermKind::kWord;
+}
+
+// The elements of a proper list; none for anything else. The empty list has none.
+std::optional<std::vector<Term>> list_elements(const Term& term) {
+  if (term.is_empty_list()) return std::vector<Term>{};
+  if (term.kind() != TermKind::kList || !term.tail().is_empty_list()) return std::nullopt;
+  return term.args();
+}
+
+// The text of the first token of a term as written: where a message about it points.
+std::string first_token_text(const Term& term) {
+  const Term* t = &term;
+  while (t->kind() == TermKind::kCompound && t->arity() == 2 &&
+         OperatorTable::standard().infix(t->text())) {
+    t = &t->args()[0];
+  }
+  if (t->kind() == TermKind::kList) return "[";
+  if (t->kind() == TermKind::kInteger) return std::to_string(t->integer_value());
+  return t->text();
+}
+
+// An attribute as the clauses declare it, with where it was declared.
+struct Declared {
+  Attribute attribute;
+  bool conclusion = false;
+  std::size_t line = 0;  // from 1
+  Place place;
+};
+
+class Reader {
+ public:
+  Reader(std::string_view text, std::string_view file_name, const KnowledgeReadOptions& options)
+      : lines_(text), file_name_(file_name), options_(options) {}
+
+  KnowledgeReading read(std::string_view text) {
+    check_characters(text);
+    Screen screen(output_);
+    LineBuffer buffer(lines_, screen);
+    Tokenizer tokenizer(buffer);
+    while (!stopped() && read_clause(tokenizer)) {
+    }
+    if (!stopped()) check_whole();
+    KnowledgeReading reading;
+    reading.messages = std::move(messages_);
+    if (errors_ == 0) reading.knowledge = build();
+    return reading;
+  }
+
+ private:
+  // --- messages ---
+
+  Word in_language(Word word) const {
+    if (options_.language == Language::kJapanese) return word;
+    return static_cast<Word>(static_cast<std::size_t>(word) + 1);  // its English twin
+  }
+
+  std::string say(Word word, std::initializer_list<std::string_view> names = {}) const {
+    std::string said(text(in_language(word)));
+    std::size_t n = 1;
+    for (std::string_view name : names) {
+      const std::string mark = "{" + std::to_string(n++) + "}";
+      for (std::size_t at = said.find(mark); at != std::string::npos;
+           at = said.find(mark, at + name.size())) {
+        said.replace(at, mark.size(), name);
+      }
+    }
+    return said;
+  }
+
+  bool stopped() const { return errors_ >= kMaxErrors; }
+
+  void report(bool warning, Place place, const std::string& message) {
+    if (stopped()) return;
+    std::string& out = messages_;
+    out += file_name_;
+    std::string line_text;
+    std::string marker;
+    if (place) {
+      const auto [line, byte] = lines_.locate(*place);
+      const std::string_view whole = lines_.line(line);
+      out += ":" + std::to_string(line + 1) + ":" +
+             std::to_string(characters(whole.substr(0, byte)) + 1);
+      // The line as it is, except that a control character shows as '?', so that none
+      // reaches a terminal live; the mark stands under the place, a tab kept as a tab.
+      for (char c : whole) line_text += is_control(static_cast<std::uint8_t>(c)) ? '?' : c;
+      for (std::size_t i = 0; i < byte; ++i) marker += whole[i] == '\t' ? '\t' : ' ';
+      marker += '^';
+    }
+    out += ": ";
+    out += text(in_language(warning ? kf_warning : kf_error));
+    out += ": " + message + "\n";
+    if (place) out += line_text + "\n" + marker + "\n";
+    if (!warning && ++errors_ == kMaxErrors) {
+      out += std::string(file_name_) + ": " + std::string(text(in_language(kf_error))) + ": " +
+             say(kf_too_many_errors) + "\n";
+    }
+  }
+  void error(Place place, const std::string& message) { report(false, place, message); }
+  void warning(Place place, const std::string& message) { report(true, place, message); }
+
+  // --- characters ---
+
+  // Control characters other than a tab and the line ends are refused: a file of the
+  // knowledge is text, and a stray control character in it is a mistake that the tokenizer
+  // would silently take as layout.
+  void check_characters(std::string_view text) {
+    std::size_t line = 0;
+    std::size_t byte = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<std::uint8_t>(text[i]);
+      if (c == '\n') {
+        ++line;
+        byte = 0;
+        continue;
+      }
+      const bool line_end_cr = c == '\r' && (i + 1 == text.size() || text[i + 1] == '\n');
+      if (is_control(c) && !line_end_cr) {
+        error(lines_.stream_at(line, byte), say(kf_control_character));
+        if (stopped()) return;
+      }
+      ++byte;
+    }
+  }
+
+  // --- clauses ---
+
+  // Reads the next clause; false at the end of the text.
+  bool read_clause(Tokenizer& tokenizer) {
+    std::vector<Token> tokens;
+    std::size_t used = 0;
+    std::optional<std::size_t> fault;
+    bool ended = false;
+    for (;;) {
+      std::optional<Token> token = tokenizer.next();
+      if (!token) {
+        ended = true;
+        break;
+      }
+      // A Ctrl+Z (refused above as a control character) ends a clause as a period does.
+      if (token->kind == TokenKind::kEndOfFile) token->kind = TokenKind::kEnd;
+      const bool end = token->kind == TokenKind::kEnd;
+      used += token->text.size() + kTokenCost;
+      if (used > kWorkSpaceBytes && !end) {
+        if (fault && tokens[*fault].error == SyntaxErrorNumber::kNameTooLong) continue;
+        const std::size_t start = token->start;
+        *token = Token{};
+        token->kind = TokenKind::kFaulty;
+        token->error = SyntaxErrorNumber::kNameTooLong;
+        token->start = start;
+      }
+      if (token->kind == TokenKind::kFaulty && !fault) fault = tokens.size();
+      tokens.push_back(std::move(*token));
+      if (end) break;
+    }
+    if (tokens.empty()) return false;
+    if (ended) {
+      error(tokens.front().start, say(kf_no_period));
+      return false;
+    }
+    if (fault) {
+      syntax_error(tokens[*fault], *tokens[*fault].error);
+      return true;
+    }
+    ParseResult parsed = parse_answer(tokens, OperatorTable::standard(), next_variable_);
+    if (!parsed.value) {
+      syntax_error(tokens[std::min(parsed.error.token, tokens.size() - 1)], parsed.error.number);
+      return true;
+    }
+    tokens_ = &tokens;
+    cursor_ = 0;
+    clause_place_ = tokens.front().start;
+    interpret(*parsed.value);
+    tokens_ = nullptr;
+    return true;
+  }
+
+  void syntax_error(const Token& token, SyntaxErrorNumber number) {
+    std::string message = syntax_error_message(number);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+      message.pop_back();
+    }
+    error(token.start, message);
+  }
+
+  // Where a term of the clause being read stands: its first token, looked for from the
+  // last place found on, since the clause is interpreted from left to right.
+  Place place_of(const Term& term) {
+    const std::string first = first_token_text(term);
+    const std::vector<Token>& tokens = *tokens_;
+    for (std::size_t i = cursor_; i < tokens.size(); ++i) {
+      if (tokens[i].text == first) {
+        cursor_ = i + 1;
+        return tokens[i].start;
+      }
+    }
+    return clause_place_;
+  }
+
+  std::size_t clause_line() const { return lines_.locate(*clause_place_).first + 1; }
+
+  void interpret(const Term& clause) {
+    const std::string& functor = clause.text();
+    const std::size_t arity = clause.kind() == TermKind::kCompound ? clause.arity() : 0;
+    if (functor == "question" && arity == 2) return question(clause.args());
+    if (functor == "answer" && arity == 3) return answer(clause.args());
+    if (functor == "conclusion" && arity == 2) return conclusion(clause.args());
+    if (functor == "short" && arity == 2) return short_text(clause.args());
+    if (functor == "frame" && arity == 2) return frame(clause.args());
+    if (functor == "advice" && arity == 2) return advice(clause.args());
+    error(clause_place_, say(kf_not_a_clause));
+  }
+
+  std::optional<std::size_t> find(std::string_view name) const {
+    for (std::size_t i = 0; i < declared_.size(); ++i) {
+      if (declared_[i].attribute.name == name) return i;
+    }
+    return std::nullopt;
+  }
+
+  // A new attribute's name; none (after the error) when it is no name or declared already.
+  std::optional<std::string> new_name(const Term& term) {
+    const Place place = place_of(term);
+    if (!is_name(term)) {
+      error(place, say(kf_not_name));
+      return std::nullopt;
+    }
+    if (const std::optional<std::size_t> earlier = find(term.text())) {
+      error(place, say(kf_declared_twice, {term.text(), std::to_string(declared_[*earlier].line)}));
+      return std::nullopt;
+    }
+    return term.text();
+  }
+
+  std::optional<std::string> text_argument(const Term& term, bool may_be_empty = true) {
+    const Place place = place_of(term);
+    if (!is_text(term) || (!may_be_empty && (term.text().empty() || term.is_empty_list()))) {
+      error(place, say(kf_not_text));
+      return std::nullopt;
+    }
+    return term.is_empty_list() ? std::string() : term.text();
+  }
+
+  // A declared attribute by the name a term gives; none after the error.
+  std::optional<std::size_t> known_attribute(const Term& term, Word unknown) {
+    const Place place = place_of(term);
+    if (!is_name(term)) {
+      error(place, say(kf_not_name));
+      return std::nullopt;
+    }
+    const std::optional<std::size_t> index = find(term.text());
+    if (!index || (unknown == kf_unknown_question && declared_[*index].conclusion) ||
+        (unknown == kf_not_conclusion && !declared_[*index].conclusion)) {
+      error(place, say(unknown, {term.text()}));
+      return std::nullopt;
+    }
+    return index;
+  }
+
+  std::string values_text(const Attribute& attribute) const {
+    std::string shown;
+    for (const AttributeValue& v : attribute.values) {
+      shown += (shown.empty() ? "" : ", ") + term_text(v.value.to_term());
+    }
+    return shown;
+  }
+
+  // The index of a value of a declared attribute; none after the error.
+  std::optional<ValueIndex> known_value(std::size_t attribute, const Term& term) {
+    const Place place = place_of(term);
+    const Attribute& a = declared_[attribute].attribute;
+    if (!is_value(term)) {
+      error(place, say(kf_not_value));
+      return std::nullopt;
+    }
+    const std::optional<ValueIndex> index = a.find(term);
+    if (!index) error(place, say(kf_unknown_value, {term_text(term), a.name, values_text(a)}));
+    return index;
+  }
+
+  // Name = Value, both known; none after the error.
+  std::optional<std::pair<std::size_t, ValueIndex>> known_pair(const Term& term, Word unknown) {
+    if (term.kind() != TermKind::kCompound || term.arity() != 2 ||
+        term.text() != text(pair_separator)) {
+      error(place_of(term), say(kf_not_pair));
+      return std::nullopt;
+    }
+    const std::optional<std::size_t> attribute = known_attribute(term.args()[0], unknown);
+    if (!attribute) return std::nullopt;
+    const std::optional<ValueIndex> value = known_value(*attribute, term.args()[1]);
+    if (!value) return std::nullopt;
+    return std::pair{*attribute, *value};
+  }
+
+  void question(const std::vector<Term>& args) {
+    std::optional<std::string> name = new_name(args[0]);
+    std::optional<std::string> question = text_argument(args[1], false);
+    if (!name || !question) return;
+    declared_.push_back(
+        {.attribute = {.name = std::move(*name), .question = std::move(*question), .values = {}},
+         .conclusion = false,
+         .line = clause_line(),
+         .place = clause_place_});
+  }
+
+  void answer(const std::vector<Term>& args) {
+    const std::optional<std::size_t> attribute = known_attribute(args[0], kf_unknown_question);
+    if (!attribute) return;
+    const Place place = place_of(args[1]);
+    if (!is_value(args[1])) return error(place, say(kf_not_value));
+    Attribute& a = declared_[*attribute].attribute;
+    if (a.find(args[1])) return error(place, say(kf_value_twice, {term_text(args[1])}));
+    std::optional<std::string> description = text_argument(args[2]);
+    if (!description) return;
+    a.values.push_back(
+        {.value = Value(args[1]), .description = std::move(*description), .short_text = {}});
+    answer_places_.emplace_back(*attribute, clause_place_);
+  }
+
+  void conclusion(const std::vector<Term>& args) {
+    std::optional<std::string> name = new_name(args[0]);
+    if (!name) return;
+    const std::optional<std::vector<Term>> values = list_elements(args[1]);
+    if (!values || values->empty()) return error(place_of(args[1]), say(kf_not_value_list));
+    Attribute attribute{.name = std::move(*name), .question = {}, .values = {}};
+    for (const Term& value : *values) {
+      const Place place = place_of(value);
+      if (!is_value(value)) return error(place, say(kf_not_value));
+      if (attribute.find(value)) return error(place, say(kf_value_twice, {term_text(value)}));
+      attribute.values.push_back({.value = Value(value), .description = {}, .short_text = {}});
+    }
+    declared_.push_back({.attribute = std::move(attribute),
+                         .conclusion = true,
+                         .line = clause_line(),
+                         .place = clause_place_});
+  }
+
+  void short_text(const std::vector<Term>& args) {
+    const auto pair = known_pair(args[0], kf_unknown_attribute);
+    if (!pair) return;
+    std::optional<std::string> shown = text_argument(args[1], false);
+    if (!shown) return;
+    AttributeValue& value = declared_[pair->first].attribute.values[pair->second];
+    const auto [earlier, fresh] = short_lines_.try_emplace(*pair, clause_line());
+    if (!fresh) {
+      return error(clause_place_, say(kf_short_twice, {declared_[pair->first].attribute.name,
+                                                       term_text(value.value.to_term()),
+                                                       std::to_string(earlier->second)}));
+    }
+    value.short_text = std::move(*shown);
+  }
+
+  void frame(const std::vector<Term>& args) {
+    const auto concluded = known_pair(args[0], kf_not_conclusion);
+    if (!concluded) return;
+    const std::optional<std::vector<Term>> conditions = list_elements(args[1]);
+    if (!conditions) return error(place_of(args[1]), say(kf_not_conditions));
+    Frame frame{.conclusion = concluded->first,
+                .value = concluded->second,
+                .conditions = {},
+                .line = static_cast<int>(clause_line())};
+    const std::string& own = declared_[concluded->first].attribute.name;
+    for (const Term& condition : *conditions) {
+      if (condition.kind() != TermKind::kCompound || condition.arity() != 2 ||
+          condition.text() != text(pair_separator)) {
+        return error(place_of(condition), say(kf_not_conditions));
+      }
+      const Term& name = condition.args()[0];
+      const std::optional<std::size_t> read = known_attribute(name, kf_unknown_attribute);
+      if (!read) return;
+      if (*read == concluded->first) return error(cursor_place(), say(kf_reads_itself, {own}));
+      if (*read > concluded->first) {
+        return error(cursor_place(), say(kf_read_before_derived, {name.text(), own}));
+      }
+      const bool twice = std::any_of(frame.conditions.begin(), frame.conditions.end(),
+                                     [&](const Condition& c) { return c.attribute == *read; });
+      if (twice) return error(cursor_place(), say(kf_attribute_twice, {name.text()}));
+      const std::optional<std::vector<Term>> values = list_elements(condition.args()[1]);
+      if (!values || values->empty()) {
+        return error(place_of(condition.args()[1]), say(kf_not_value_list));
+      }
+      Condition parsed{.attribute = *read, .allowed = {}};
+      for (const Term& value : *values) {
+        const std::optional<ValueIndex> index = known_value(*read, value);
+        if (!index) return;
+        if (std::find(parsed.allowed.begin(), parsed.allowed.end(), *index) !=
+            parsed.allowed.end()) {
+          return error(cursor_place(), say(kf_value_twice, {term_text(value)}));
+        }
+        parsed.allowed.push_back(*index);
+      }
+      frame.conditions.push_back(std::move(parsed));
+    }
+    frames_.push_back(std::move(frame));
+    frame_places_.push_back(clause_place_);
+  }
+
+  void advice(const std::vector<Term>& args) {
+    const auto pair = known_pair(args[0], kf_unknown_attribute);
+    if (!pair) return;
+    std::optional<std::string> shown = text_argument(args[1]);
+    if (!shown) return;
+    const auto [earlier, fresh] = advice_lines_.try_emplace(*pair, clause_line());
+    if (!fresh) {
+      const Attribute& a = declared_[pair->first].attribute;
+      return error(clause_place_,
+                   say(kf_advice_twice, {a.name, term_text(a.values[pair->second].value.to_term()),
+                                         std::to_string(earlier->second)}));
+    }
+    advice_.push_back({.attribute = pair->first, .value = pair->second, .text = std::move(*shown)});
+  }
+
+  // The place of the token the cursor has just passed.
+  Place cursor_place() const {
+    return cursor_ > 0 ? Place((*tokens_)[cursor_ - 1].start) : clause_place_;
+  }
+
+  // --- the whole ---
+
+  bool has_advice(std::size_t attribute, ValueIndex value) const {
+    return advice_lines_.contains({attribute, value});
+  }
+
+  // What no single clause shows: a question or a conclusion missing, a question without
+  // answers, and a value that the result screen would show without a text.
+  void check_whole() {
+    const auto questions = std::count_if(declared_.begin(), declared_.end(),
+                                         [](const Declared& d) { return !d.conclusion; });
+    if (questions == 0) error(std::nullopt, say(kf_no_question));
+    if (questions == static_cast<std::ptrdiff_t>(declared_.size())) {
+      error(std::nullopt, say(kf_no_conclusion));
+    }
+    for (std::size_t i = 0; i < declared_.size(); ++i) {
+      const Declared& d = declared_[i];
+      if (!d.conclusion && d.attribute.values.empty()) {
+        error(d.place, say(kf_no_answers, {d.attribute.name}));
+      }
+    }
+    std::vector<std::vector<bool>> reported(declared_.size());
+    for (std::size_t i = 0; i < declared_.size(); ++i) {
+      reported[i].resize(declared_[i].attribute.values.size());
+    }
+    const auto need_advice = [&](std::size_t attribute, ValueIndex value, Place place) {
+      if (has_advice(attribute, value) || reported[attribute][value]) return;
+      reported[attribute][value] = true;
+      const Attribute& a = declared_[attribute].attribute;
+      error(place, say(kf_no_advice, {a.name, term_text(a.values[value].value.to_term())}));
+    };
+    std::vector<std::size_t> answer_seen(declared_.size(), 0);
+    for (const auto& [attribute, place] : answer_places_) {
+      need_advice(attribute, answer_seen[attribute]++, place);
+    }
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      need_advice(frames_[i].conclusion, frames_[i].value, frame_places_[i]);
+    }
+  }
+
+  // The knowledge in its own indices: the questions first, then the conclusions, each in
+  // the order declared.
+  Knowledge build() {
+    std::vector<AttributeIndex> index(declared_.size());
+    std::vector<Attribute> attributes;
+    std::size_t question_count = 0;
+    for (int conclusions = 0; conclusions < 2; ++conclusions) {
+      for (std::size_t i = 0; i < declared_.size(); ++i) {
+        if (declared_[i].conclusion != (conclusions == 1)) continue;
+        index[i] = attributes.size();
+        attributes.push_back(std::move(declared_[i].attribute));
+      }
+      if (conclusions == 0) question_count = attributes.size();
+    }
+    for (Frame& frame : frames_) {
+      frame.conclusion = index[frame.conclusion];
+      for (Condition& condition : frame.conditions)
+        condition.attribute = index[condition.attribute];
+    }
+    for (Advice& advice : advice_) advice.attribute = index[advice.attribute];
+    return {std::move(attributes), question_count, std::move(frames_), std::move(advice_)};
+  }
+
+  TextLines lines_;
+  std::string_view file_name_;
+  KnowledgeReadOptions options_;
+  NoOutput output_;
+  std::string messages_;
+  std::size_t errors_ = 0;
+  std::uint32_t next_variable_ = 0;
+
+  // The clause being interpreted: its tokens, how far place_of has looked, its first token.
+  const std::vector<Token>* tokens_ = nullptr;
+  std::size_t cursor_ = 0;
+  Place clause_place_;
+
+  std::vector<Declared> declared_;
+  std::vector<std::pair<std::size_t, Place>> answer_places_;  // each answer clause, in order
+  std::vector<Frame> frames_;                                 // attributes by declared_ index
+  std::vector<Place> frame_places_;
+  std::vector<Advice> advice_;
+  std::map<std::pair<std::size_t, ValueIndex>, std::size_t> advice_lines_;
+  std::map<std::pair<std::size_t, ValueIndex>, std::size_t> short_lines_;
+};
+
+}  // namespace
+
+KnowledgeReading read_knowledge(std::string_view sjis, std::string_view file_name,
+                                const KnowledgeReadOptions& options) {
+  return Reader(sjis, file_name, options).read(sjis);
+}
+
+}  // namespace bpconsult

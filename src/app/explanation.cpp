@@ -73,7 +73,7 @@ void write_frame(Screen& screen, int row, const Knowledge& knowledge, int number
                  allowed_text(knowledge, conditions[k]));
   }
   show_text_at(screen, attr, {row, Layout::kValueColumn},
-               term_text(knowledge.value(frame.conclusion, frame.value).to_term()));
+               shown_value(knowledge.attribute(frame.conclusion).values[frame.value]));
 }
 
 }  // namespace
@@ -99,9 +99,9 @@ void show_explanation(Console& console, const Knowledge& knowledge, const Record
     if (c > 0) {
       // The conclusion before this one, which this one's frames read.
       const AttributeIndex read = knowledge.conclusion(c - 1);
-      show_text_at(screen, Sgr::green, {row++, Layout::kTextColumn},
-                   std::string(text(explain_reads_first)) +
-                       term_text(pair_term(knowledge, read, *record[read])));
+      show_text_at(
+          screen, Sgr::green, {row++, Layout::kTextColumn},
+          std::string(text(explain_reads_first)) + shown_pair(knowledge, read, *record[read]));
     }
     bool heading = false;
     for (std::size_t i = 0; i < frames.size(); ++i) {

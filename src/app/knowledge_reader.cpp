@@ -310,7 +310,12 @@ class Reader {
     if (functor == "question" && arity == 2) return question(clause.args());
     if (functor == "answer" && arity == 3) return answer(clause.args());
     if (functor == "conclusion" && arity == 2) return conclusion(clause.args());
-    if (functor == "short" && arity == 2) return short_text(clause.args());
+    if (functor == "short" && arity == 2) {
+      return value_text(clause.args(), &AttributeValue::short_text, short_lines_, kf_short_twice);
+    }
+    if (functor == "label" && arity == 2) {
+      return value_text(clause.args(), &AttributeValue::label, label_lines_, kf_label_twice);
+    }
     if (functor == "frame" && arity == 2) return frame(clause.args());
     if (functor == "advice" && arity == 2) return advice(clause.args());
     error(clause_place_, say(kf_not_a_clause));
@@ -417,8 +422,10 @@ class Reader {
     if (a.find(args[1])) return error(place, say(kf_value_twice, {term_text(args[1])}));
     std::optional<std::string> description = text_argument(args[2]);
     if (!description) return;
-    a.values.push_back(
-        {.value = Value(args[1]), .description = std::move(*description), .short_text = {}});
+    a.values.push_back({.value = Value(args[1]),
+                        .description = std::move(*description),
+                        .short_text = {},
+                        .label = {}});
     answer_places_.emplace_back(*attribute, clause_place_);
   }
 
@@ -432,7 +439,8 @@ class Reader {
       const Place place = place_of(value);
       if (!is_value(value)) return error(place, say(kf_not_value));
       if (attribute.find(value)) return error(place, say(kf_value_twice, {term_text(value)}));
-      attribute.values.push_back({.value = Value(value), .description = {}, .short_text = {}});
+      attribute.values.push_back(
+          {.value = Value(value), .description = {}, .short_text = {}, .label = {}});
     }
     declared_.push_back({.attribute = std::move(attribute),
                          .conclusion = true,
@@ -440,19 +448,22 @@ class Reader {
                          .place = clause_place_});
   }
 
-  void short_text(const std::vector<Term>& args) {
+  // A short or a label clause: one text of a value (the member it sets), given at most once
+  // (lines: where each value's text was given).
+  void value_text(const std::vector<Term>& args, std::string AttributeValue::*member,
+                  std::map<std::pair<std::size_t, ValueIndex>, std::size_t>& lines, Word twice) {
     const auto pair = known_pair(args[0], kf_unknown_attribute);
     if (!pair) return;
     std::optional<std::string> shown = text_argument(args[1], false);
     if (!shown) return;
     AttributeValue& value = declared_[pair->first].attribute.values[pair->second];
-    const auto [earlier, fresh] = short_lines_.try_emplace(*pair, clause_line());
+    const auto [earlier, fresh] = lines.try_emplace(*pair, clause_line());
     if (!fresh) {
-      return error(clause_place_, say(kf_short_twice, {declared_[pair->first].attribute.name,
-                                                       term_text(value.value.to_term()),
-                                                       std::to_string(earlier->second)}));
+      return error(clause_place_,
+                   say(twice, {declared_[pair->first].attribute.name,
+                               term_text(value.value.to_term()), std::to_string(earlier->second)}));
     }
-    value.short_text = std::move(*shown);
+    value.*member = std::move(*shown);
   }
 
   void frame(const std::vector<Term>& args) {
@@ -603,6 +614,7 @@ class Reader {
   std::vector<Advice> advice_;
   std::map<std::pair<std::size_t, ValueIndex>, std::size_t> advice_lines_;
   std::map<std::pair<std::size_t, ValueIndex>, std::size_t> short_lines_;
+  std::map<std::pair<std::size_t, ValueIndex>, std::size_t> label_lines_;
 };
 
 }  // namespace

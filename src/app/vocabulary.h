@@ -58,6 +58,7 @@ namespace bpconsult {
 #define BPCONSULT_KNOWLEDGE_LISTING_WORDS(X)                                              \
   X(listing_title) X(listing_answers_heading) X(listing_frames_heading)                   \
   X(listing_frames_rule_1) X(listing_frames_rule_2) X(listing_frames_rule_3)              \
+  X(listing_stages_note)                                                                  \
   X(listing_frame_lead) X(listing_advice_heading) X(listing_closing_1) X(listing_closing_2)
 
 // data/words_knowledge_file.sjis: the messages of the knowledge file's reader, each a
@@ -79,7 +80,8 @@ namespace bpconsult {
   X(kf_attribute_twice) X(kf_attribute_twice_en) X(kf_no_answers) X(kf_no_answers_en) \
   X(kf_no_question) X(kf_no_question_en) X(kf_no_conclusion) X(kf_no_conclusion_en) \
   X(kf_no_advice) X(kf_no_advice_en) X(kf_advice_twice) X(kf_advice_twice_en) \
-  X(kf_short_twice) X(kf_short_twice_en) X(kf_too_many_errors) X(kf_too_many_errors_en)
+  X(kf_short_twice) X(kf_short_twice_en) X(kf_label_twice) X(kf_label_twice_en) \
+  X(kf_too_many_errors) X(kf_too_many_errors_en)
 
 #define BPCONSULT_APP_WORDS(X)                                                            \
   BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_READING_WORDS(X)        \

@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "console/screen/target_console.h"
+#include "embedded/knowledge_built_in.h"
 #include "embedded/page_c1.h"
 #include "embedded/page_c2.h"
 #include "embedded/page_c3.h"
@@ -75,9 +76,9 @@ TEST(Vocabulary, TextsAreSingleLinesOfShiftJis) {
   }
 }
 
-// One form for each word and mark over every text the user reads (the words, the pages and
-// the Japanese usage text), the original's quoted texts included: none of the forms that
-// were given up for another one is left.
+// One form for each word and mark over every text the user reads (the words, the pages, the
+// Japanese usage text and the built-in knowledge), the original's quoted texts included: none of
+// the forms that were given up for another one is left.
 TEST(Vocabulary, OneFormEach) {
   std::vector<std::pair<std::string, std::string>> texts;  // name, UTF-8 text
   for (std::size_t i = 0; i < kWordCount; ++i) {
@@ -88,7 +89,8 @@ TEST(Vocabulary, OneFormEach) {
                                     {"page c2", embedded::page_c2},
                                     {"page c3", embedded::page_c3},
                                     {"page e1", embedded::page_e1},
-                                    {"usage", usage_text(Language::kJapanese)}}) {
+                                    {"usage", usage_text(Language::kJapanese)},
+                                    {"knowledge", embedded::knowledge_built_in}}) {
     texts.emplace_back(page, testing::utf8(bytes));
   }
   struct Retired {
@@ -100,6 +102,10 @@ TEST(Vocabulary, OneFormEach) {
       {"すすめ", "勧め"},
       {"カルシウム拮抗剤", "カルシウム（Ｃａ）拮抗剤, then Ｃａ拮抗剤"},
       {"まず選ばれる", "第一選択の薬"},
+      {"標準的な薬", "第一選択の薬"},
+      {"下がり過ぎ", "下がりすぎ"},
+      {"併せて", "あわせて"},
+      {"（medium）", "第２段階（中程度）, the label of the stage medium"},
   };
   for (const Retired& r : retired) {
     SCOPED_TRACE(std::string(r.form) + " (kept: " + r.kept + ")");

@@ -8,7 +8,6 @@
 #include "app/readings.h"
 #include "app/vocabulary.h"
 #include "console/screen/target_console.h"
-#include "console/term/term_writer.h"
 
 namespace bpconsult {
 namespace {
@@ -16,12 +15,12 @@ namespace {
 using enum Word;
 using Layout = ExplanationLayout;
 
-// How a value is written in a condition's cell: as the echo screen writes it, unless the
-// knowledge gives the value a short form so that a row fits.
+// How a value is written in a condition's cell: in its short form when the knowledge gives
+// it one, so that a row fits, else as this edition shows a value (an answer as typed).
 std::string value_text(const Attribute& attribute, ValueIndex value) {
   const AttributeValue& v = attribute.values[value];
   if (!v.short_text.empty()) return v.short_text;
-  return term_text(v.value.to_term());
+  return shown_value(v);
 }
 
 std::string allowed_text(const Knowledge& knowledge, const Condition& condition) {

@@ -82,10 +82,12 @@ ShownFrame read_frame(const ConsoleModel& m, int row, int conditions) {
 }
 
 // How a condition names an input value: the first conclusion's values by the short forms
-// the knowledge gives them (第１段階, 第２段階, 第３段階).
+// the knowledge gives them (第１段階, 第２段階, 第３段階), an answer as typed (low-medium).
 std::string shown_input(AttributeIndex attribute, ValueIndex value) {
   if (attribute == conclusion_1) return built_in().attribute(attribute).values[value].short_text;
-  return term_text(built_in().value(attribute, value).to_term());
+  std::string typed = term_text(built_in().value(attribute, value).to_term());
+  std::erase(typed, ' ');
+  return typed;
 }
 
 // How the value column and the line between the conclusions name a value: by the label the

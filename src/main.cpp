@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program entry: answers --help, --version, --knowledge or a usage error before anything
-// touches the terminal; otherwise sets up the console services for the standard streams as
+// touches the terminal, after reading the knowledge file when one is named (whose errors end
+// the run there); otherwise sets up the console services for the standard streams as
 // they are (terminal or redirected) and runs the program from its title screen, with the
 // options of the command line. The exit screen and the answers return their exit code; the
 // end of input and an input or output error throw ProgramEnd. Either way run_program restores
@@ -10,9 +11,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/console_access.h"
+#include "app/knowledge_file.h"
 #include "app/menu.h"
 #include "console/locale/cp932_conversion.h"
 #include "console/locale/user_locale.h"
@@ -81,7 +85,7 @@ int answer_command(const bpconsult::CommandLine& command, const bpconsult::UserL
 
 int main(int argc, char** argv) {
   using namespace bpconsult;
-  const CommandLine command = parse_command_line(argc, argv);
+  CommandLine command = parse_command_line(argc, argv);
   // In a locale that is not Shift-JIS every text the user reads or types is converted;
   // without the conversion none would come out right, so the program says so and ends
   // before it touches the terminal.
@@ -89,6 +93,20 @@ int main(int argc, char** argv) {
   if (!locale.shift_jis && !cp932_conversion_available()) {
     (void)write_all(STDERR_FILENO, kNoCp932ConversionMessage);
     return kExitCodeOnError;
+  }
+  // A knowledge file is read, and its errors and warnings written, before anything else.
+  std::optional<Knowledge> file_knowledge;
+  if (!command.knowledge_file.empty() && command.action != CommandLineAction::kHelp &&
+      command.action != CommandLineAction::kVersion &&
+      command.action != CommandLineAction::kUsageError) {
+    KnowledgeReading reading =
+        read_knowledge_file(std::string(command.knowledge_file), {.language = locale.language});
+    if (!reading.messages.empty()) {
+      (void)write_all(STDERR_FILENO, text_for_locale(reading.messages, locale.shift_jis));
+    }
+    if (!reading.knowledge) return kExitCodeOnKnowledgeError;
+    file_knowledge = std::move(reading.knowledge);
+    command.run.knowledge = &*file_knowledge;
   }
   if (command.action != CommandLineAction::kRun) {
     return run_program([&] { return answer_command(command, locale); });

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the fuzz preset and runs a fuzzer for N seconds (default 60): the answer reader's
-# (answer_reader, the default), the terminal layer's (terminal) or the syntax-error echo's
-# (echo).
-# Usage: tools/run_fuzzer.sh [seconds] [answer_reader|terminal|echo]
+# (answer_reader, the default), the terminal layer's (terminal), the syntax-error echo's
+# (echo) or the knowledge reader's (knowledge_reader).
+# Usage: tools/run_fuzzer.sh [seconds] [answer_reader|terminal|echo|knowledge_reader]
 # New inputs found go to build/fuzz/corpus (the answer reader's), build/fuzz/corpus_terminal
-# or build/fuzz/corpus_echo; crashes to build/fuzz/artifacts (the terminal layer's named
-# terminal-*, the echo's echo-*).
+# build/fuzz/corpus_echo or build/fuzz/corpus_knowledge; crashes to build/fuzz/artifacts (the
+# terminal layer's named terminal-*, the echo's echo-*, the knowledge reader's knowledge-*).
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -22,8 +22,12 @@ case "$target" in
   echo)
     seeds=fuzz/corpus_echo dict=fuzz/echo.dict work=build/fuzz/corpus_echo prefix=echo-
     ;;
+  knowledge_reader)
+    seeds=fuzz/corpus_knowledge dict=fuzz/knowledge_reader.dict work=build/fuzz/corpus_knowledge
+    prefix=knowledge-
+    ;;
   *)
-    echo "usage: $0 [seconds] [answer_reader|terminal|echo]" >&2
+    echo "usage: $0 [seconds] [answer_reader|terminal|echo|knowledge_reader]" >&2
     exit 2
     ;;
 esac

@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 
 #include "app/knowledge_listing.h"
+#include "app/knowledge_terms.h"
 #include "app/vocabulary.h"
 #include "bpconsult_version.h"
 #include "console/locale/cp932_conversion.h"
@@ -12,8 +13,8 @@ namespace bpconsult {
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CommandLine command;
-  bool knowledge = false;
-  std::string_view first_of_two;  // --explain or --knowledge, whichever came first
+  std::string_view knowledge;     // --knowledge or --knowledge=terms, the first of them
+  std::string_view first_of_two;  // --explain or that, whichever came first
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     CommandLineAction action = CommandLineAction::kRun;
@@ -21,28 +22,35 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       action = CommandLineAction::kHelp;
     } else if (argument == "--version") {
       action = CommandLineAction::kVersion;
-    } else if (argument == "--knowledge") {
-      action = CommandLineAction::kKnowledge;
-      knowledge = true;
+    } else if (argument == "--knowledge" || argument == "--knowledge=terms") {
+      action = argument == "--knowledge" ? CommandLineAction::kKnowledge
+                                         : CommandLineAction::kKnowledgeTerms;
+      if (knowledge.empty()) knowledge = argument;
+    } else if (argument == "--knowledge-file" && i + 1 < argc) {
+      command.knowledge_file = argv[++i];
+    } else if (argument.starts_with("--knowledge-file=") && argument.size() > 17) {
+      command.knowledge_file = argument.substr(17);
     } else if (argument == "--explain") {
       command.run.explain = true;
     } else {
       return {.action = CommandLineAction::kUsageError,
               .bad_argument = argument,
               .excluded_by = {},
-              .run = {}};
+              .run = {},
+              .knowledge_file = {}};
     }
     if (command.action == CommandLineAction::kRun) command.action = action;
-    if ((argument == "--explain" || argument == "--knowledge") && first_of_two.empty()) {
+    if ((argument == "--explain" || argument == knowledge) && first_of_two.empty()) {
       first_of_two = argument;
     }
   }
   // --explain is for the screens, which --knowledge does not run.
-  if (command.run.explain && knowledge) {
+  if (command.run.explain && !knowledge.empty()) {
     return {.action = CommandLineAction::kUsageError,
             .bad_argument = first_of_two,
-            .excluded_by = first_of_two == "--explain" ? "--knowledge" : "--explain",
-            .run = {}};
+            .excluded_by = first_of_two == "--explain" ? knowledge : "--explain",
+            .run = {},
+            .knowledge_file = {}};
   }
   return command;
 }
@@ -96,7 +104,10 @@ CommandLineAnswer answer_command_line(const CommandLine& command, const UserLoca
     case CommandLineAction::kVersion:
       return {version_text(), false, 0};
     case CommandLineAction::kKnowledge:
-      return {text_for_locale(knowledge_listing(), locale.shift_jis), false, 0};
+      return {text_for_locale(knowledge_listing(*command.run.knowledge), locale.shift_jis), false,
+              0};
+    case CommandLineAction::kKnowledgeTerms:
+      return {text_for_locale(knowledge_terms(*command.run.knowledge), locale.shift_jis), false, 0};
     case CommandLineAction::kUsageError:
       if (!command.excluded_by.empty()) {
         const std::string both =

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The command line. With no argument, or with --explain, the program runs its screens;
-// --help, --version and --knowledge print a text and end without touching the terminal; any
-// other argument, and --explain with --knowledge, is a usage error.
+// --help, --version, --knowledge and --knowledge=terms print a text and end without touching
+// the terminal; --knowledge-file FILE puts a file's knowledge in place of the built-in one;
+// any other argument, and --explain with --knowledge, is a usage error.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@
 
 namespace bpconsult {
 
-enum class CommandLineAction { kRun, kHelp, kVersion, kKnowledge, kUsageError };
+enum class CommandLineAction { kRun, kHelp, kVersion, kKnowledge, kKnowledgeTerms, kUsageError };
 
 struct CommandLine {
   CommandLineAction action = CommandLineAction::kRun;
@@ -21,7 +22,10 @@ struct CommandLine {
   // each other.
   std::string_view bad_argument;
   std::string_view excluded_by;  // for kUsageError: the second of the two, when it is that
-  RunOptions run;                // for kRun
+  RunOptions run;                // for kRun, and the knowledge of kKnowledge and kKnowledgeTerms
+  // --knowledge-file FILE: the file whose knowledge replaces the built-in one; main reads it
+  // into run.knowledge before anything else is done.
+  std::string_view knowledge_file;
 };
 
 // The exit code of a usage error.

@@ -39,7 +39,10 @@ void run_consultation(Console& console, const RunOptions& options) {
   console.screen.set_attributes(Sgr::reset);
   ask_all_questions(console, knowledge, record);
   InferenceTrace trace;
-  if (!derive_conclusions(knowledge, record, &trace)) return;
+  if (!derive_conclusions(knowledge, record, &trace)) {
+    show_no_frame_screen(console, knowledge, record, knowledge.conclusion(trace.size() - 1));
+    return;
+  }
   if (!show_answer_echo(console, knowledge, record)) return;
   show_result_screen(console, knowledge, record);
   if (options.explain) {
@@ -125,6 +128,27 @@ bool show_answer_echo(Console& console, const Knowledge& knowledge, const Record
   type_text_at(screen, Sgr::yellow, {20, 5}, text(Word::echo_inference_notice));
   type_text_at(screen, Sgr::white, {21, 5}, text(Word::echo_enter_prompt));
   return console.reader.read_key() == kReturnKey;
+}
+
+void show_no_frame_screen(Console& console, const Knowledge& knowledge, const Record& record,
+                          AttributeIndex conclusion) {
+  Screen& screen = console.screen;
+  sound_bell(screen);
+  screen.clear();
+  type_text_at(screen, kUnderlinedWhite, {5, 5}, text(Word::nf_title));
+  type_text_at(screen, Sgr::white, {7, 5}, text(Word::nf_text));
+  screen.set_attributes(Sgr::yellow);
+  screen.move_to(8, 1);
+  screen.write_term(term(Word::conclusion_echo_prefix));
+  screen.write_term(Term::word(knowledge.attribute(conclusion).name));
+  screen.set_attributes(Sgr::green);
+  screen.move_to(10, 1);
+  for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
+    screen.write_term(term(Word::answer_echo_prefix));
+    write_pair(screen, knowledge, record, q);
+    screen.new_line();
+  }
+  type_text_at(screen, Sgr::white, {20, 5}, text(Word::nf_hint));
 }
 
 void show_result_screen(Console& console, const Knowledge& knowledge, const Record& record) {

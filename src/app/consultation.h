@@ -9,8 +9,9 @@
 namespace bpconsult {
 
 // The whole activity, from a fresh record to the result screen (or to the echo screen when a
-// key other than Return is pressed there). With options.explain, Return on the result screen
-// leads to the screen of the frame search. The caller goes on to the return prompt.
+// key other than Return is pressed there, or to the screen that says no frame holds). With
+// options.explain, Return on the result screen leads to the screen of the frame search. The caller
+// goes on to the return prompt.
 void run_consultation(Console& console, const RunOptions& options = {});
 
 // The steps of a consultation over a knowledge, for the tests. The record is indexed by the
@@ -27,5 +28,9 @@ void list_valid_answers(Console& console, const Knowledge& knowledge, AttributeI
 [[nodiscard]] bool show_answer_echo(Console& console, const Knowledge& knowledge,
                                     const Record& record);
 void show_result_screen(Console& console, const Knowledge& knowledge, const Record& record);
+// Instead of the echo screen, when no frame of the conclusion holds for the record (only a
+// file's knowledge can have such a gap): what was asked, and which conclusion was not found.
+void show_no_frame_screen(Console& console, const Knowledge& knowledge, const Record& record,
+                          AttributeIndex conclusion);
 
 }  // namespace bpconsult

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/explanation.h"
+#include "app/inference.h"
 #include "app/vocabulary.h"
 #include "console/reader/input_device.h"
 #include "console/reader/line_buffer.h"
@@ -23,8 +25,10 @@ namespace {
 
 using enum Word;
 
-// After this many errors the reader stops: the first ones are what a writer mends first.
-constexpr std::size_t kMaxErrors = 20;
+// Of a line longer than this, a message shows this many bytes around the place, from this
+// many before it.
+constexpr std::size_t kMaxShownLineBytes = 160;
+constexpr std::size_t kShownBeforePlace = 60;
 // What one token takes of a clause's work space besides its text, as in the answer reader.
 constexpr std::size_t kTokenCost = 16;
 
@@ -92,6 +96,37 @@ std::size_t characters(std::string_view bytes) {
   return count;
 }
 
+// Text that the screens can show as it is: printable single-byte characters and whole
+// double-byte ones.
+bool is_screen_text(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<std::uint8_t>(text[i]);
+    if (is_lead_byte(c)) {
+      if (i + 1 == text.size() || !is_trail_byte(static_cast<std::uint8_t>(text[i + 1]))) {
+        return false;
+      }
+      ++i;
+    } else if (!((c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xDF))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Columns on the console: in Shift-JIS a text is as wide as it has bytes.
+std::size_t columns(std::string_view text) {
+  return text.size();
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string joined;
+  for (const std::string& part : parts) {
+    if (!joined.empty()) joined += separator;
+    joined += part;
+  }
+  return joined;
+}
+
 bool is_value(const Term& term) {
   if (term.kind() == TermKind::kWord) return !term.is_empty_list();
   if (term.kind() != TermKind::kCompound) return false;
@@ -146,59 +181,37 @@ class Reader {
     while (!stopped() && read_clause(tokenizer)) {
     }
     if (!stopped()) check_whole();
+    if (!stopped()) check_screens();
+    if (errors_ == 0 && options_.explain) check_explanation_screen();
     KnowledgeReading reading;
+    if (errors_ == 0) {
+      reading.knowledge = build();
+      check_coverage(*reading.knowledge);
+    }
     reading.messages = std::move(messages_);
-    if (errors_ == 0) reading.knowledge = build();
     return reading;
   }
 
  private:
   // --- messages ---
 
-  Word in_language(Word word) const {
-    if (options_.language == Language::kJapanese) return word;
-    return static_cast<Word>(static_cast<std::size_t>(word) + 1);  // its English twin
-  }
-
   std::string say(Word word, std::initializer_list<std::string_view> names = {}) const {
-    std::string said(text(in_language(word)));
-    std::size_t n = 1;
-    for (std::string_view name : names) {
-      const std::string mark = "{" + std::to_string(n++) + "}";
-      for (std::size_t at = said.find(mark); at != std::string::npos;
-           at = said.find(mark, at + name.size())) {
-        said.replace(at, mark.size(), name);
-      }
-    }
-    return said;
+    return message_text(word, names, options_.language);
   }
 
   bool stopped() const { return errors_ >= kMaxErrors; }
 
   void report(bool warning, Place place, const std::string& message) {
     if (stopped()) return;
-    std::string& out = messages_;
-    out += file_name_;
-    std::string line_text;
-    std::string marker;
+    std::optional<MessageLine> line;
     if (place) {
-      const auto [line, byte] = lines_.locate(*place);
-      const std::string_view whole = lines_.line(line);
-      out += ":" + std::to_string(line + 1) + ":" +
-             std::to_string(characters(whole.substr(0, byte)) + 1);
-      // The line as it is, except that a control character shows as '?', so that none
-      // reaches a terminal live; the mark stands under the place, a tab kept as a tab.
-      for (char c : whole) line_text += is_control(static_cast<std::uint8_t>(c)) ? '?' : c;
-      for (std::size_t i = 0; i < byte; ++i) marker += whole[i] == '\t' ? '\t' : ' ';
-      marker += '^';
+      const auto [index, byte] = lines_.locate(*place);
+      line = MessageLine{.number = index + 1, .text = lines_.line(index), .byte = byte};
     }
-    out += ": ";
-    out += text(in_language(warning ? kf_warning : kf_error));
-    out += ": " + message + "\n";
-    if (place) out += line_text + "\n" + marker + "\n";
+    messages_ += knowledge_message(file_name_, line, warning, message, options_.language);
     if (!warning && ++errors_ == kMaxErrors) {
-      out += std::string(file_name_) + ": " + std::string(text(in_language(kf_error))) + ": " +
-             say(kf_too_many_errors) + "\n";
+      messages_ += knowledge_message(file_name_, std::nullopt, false, say(kf_too_many_errors),
+                                     options_.language);
     }
   }
   void error(Place place, const std::string& message) { report(false, place, message); }
@@ -346,6 +359,10 @@ class Reader {
     const Place place = place_of(term);
     if (!is_text(term) || (!may_be_empty && (term.text().empty() || term.is_empty_list()))) {
       error(place, say(kf_not_text));
+      return std::nullopt;
+    }
+    if (!is_screen_text(term.text())) {
+      error(place, say(kf_bad_text));
       return std::nullopt;
     }
     return term.is_empty_list() ? std::string() : term.text();
@@ -524,11 +541,284 @@ class Reader {
                                          std::to_string(earlier->second)}));
     }
     advice_.push_back({.attribute = pair->first, .value = pair->second, .text = std::move(*shown)});
+    advice_places_.push_back(clause_place_);
   }
 
   // The place of the token the cursor has just passed.
   Place cursor_place() const {
     return cursor_ > 0 ? Place((*tokens_)[cursor_ - 1].start) : clause_place_;
+  }
+
+  // --- the screens ---
+
+  std::string pair_text(std::size_t attribute, ValueIndex value) const {
+    const Attribute& a = declared_[attribute].attribute;
+    return a.name + " " + std::string(text(pair_separator)) + " " +
+           term_text(a.values[value].value.to_term());
+  }
+
+  // A line of a screen that must fit its width.
+  void fit_line(Place place, const std::string& line, std::size_t width) {
+    if (columns(line) > width) {
+      error(place,
+            say(kf_line_too_wide, {std::to_string(columns(line)), line, std::to_string(width)}));
+    }
+  }
+
+  // The texts and counts that the question, echo and result screens show.
+  void check_screens() {
+    if (declared_.size() > ScreenLimits::kAttributes) {
+      error(declared_[ScreenLimits::kAttributes].place,
+            say(kf_too_many_attributes,
+                {std::to_string(declared_.size()), std::to_string(ScreenLimits::kAttributes)}));
+    }
+    for (std::size_t i = 0; i < declared_.size(); ++i) {
+      const Declared& d = declared_[i];
+      const Attribute& a = d.attribute;
+      if (d.conclusion) {
+        for (ValueIndex v = 0; v < a.values.size(); ++v) {
+          fit_line(d.place, std::string(text(conclusion_echo_prefix)) + pair_text(i, v),
+                   ScreenLimits::kLineColumns);
+        }
+        continue;
+      }
+      if (columns(a.question) > ScreenLimits::kQuestionColumns) {
+        error(d.place, say(kf_question_too_wide, {std::to_string(columns(a.question)),
+                                                  std::to_string(ScreenLimits::kQuestionColumns)}));
+      }
+      if (a.values.size() > ScreenLimits::kAnswers) {
+        error(d.place, say(kf_too_many_answers, {a.name, std::to_string(a.values.size()),
+                                                 std::to_string(ScreenLimits::kAnswers)}));
+      }
+      fit_line(d.place,
+               std::string(text(invalid_answer_lead)) + " " + std::string(text(pair_separator)) +
+                   " " + a.name + std::string(text(invalid_answer_tail)),
+               ScreenLimits::kLineColumns);
+    }
+    std::vector<std::size_t> seen(declared_.size(), 0);
+    for (const auto& [attribute, place] : answer_places_) {
+      const ValueIndex v = seen[attribute]++;
+      const AttributeValue& answer = declared_[attribute].attribute.values[v];
+      fit_line(place,
+               "    " + answer.description + " " + std::string(text(pair_separator)) + " " +
+                   term_text(answer.value.to_term()) + std::string(text(valid_answer_suffix)),
+               ScreenLimits::kLineColumns);
+      fit_line(place, std::string(text(answer_echo_prefix)) + pair_text(attribute, v),
+               ScreenLimits::kLineColumns);
+    }
+    for (std::size_t i = 0; i < advice_.size(); ++i) {
+      const std::string& shown = advice_[i].text;
+      if (columns(shown) > ScreenLimits::kAdviceLastColumn) {
+        error(advice_places_[i],
+              say(kf_advice_too_wide, {std::to_string(columns(shown)),
+                                       std::to_string(ScreenLimits::kAdviceLastColumn)}));
+      }
+      if (!shown.starts_with("  ") && !shown.starts_with("\x81\x40")) {
+        error(advice_places_[i], say(kf_advice_margin));
+      }
+    }
+  }
+
+  // How a cell of the explanation screen writes a value: its short form, else as this
+  // edition's screens show it (its label, or as typed).
+  std::string cell_value(std::size_t attribute, ValueIndex value) const {
+    const AttributeValue& v = declared_[attribute].attribute.values[value];
+    return v.short_text.empty() ? shown_value(v) : v.short_text;
+  }
+
+  void fit_cell(Place place, const std::string& shown, std::size_t width) {
+    if (columns(shown) > width) {
+      error(place,
+            say(kf_cell_too_wide, {shown, std::to_string(columns(shown)), std::to_string(width)}));
+    }
+  }
+
+  // The rows and columns of the explanation screen (ExplanationLayout): a heading for each
+  // conclusion with frames, read from its first frame, a row for each frame, a line between
+  // two conclusions; condition k's values two columns after its mark, up to the next
+  // condition's mark or the value's column; the value up to column 78.
+  void check_explanation_screen() {
+    using Layout = ExplanationLayout;
+    std::size_t rows = 0;
+    std::size_t conclusions = 0;
+    std::map<std::size_t, std::size_t> first_frame;  // conclusion -> index in frames_
+    for (std::size_t i = 0; i < declared_.size(); ++i) {
+      if (!declared_[i].conclusion) continue;
+      if (conclusions++ > 0) ++rows;
+      for (std::size_t f = 0; f < frames_.size(); ++f) {
+        if (frames_[f].conclusion != i) continue;
+        if (first_frame.try_emplace(i, f).second) ++rows;
+      }
+    }
+    const std::size_t headings = rows;
+    rows += frames_.size();
+    if (rows > ScreenLimits::kExplanationRows) {
+      error(frame_places_.empty() ? Place() : frame_places_.back(),
+            say(kf_too_many_rows,
+                {std::to_string(rows), std::to_string(frames_.size()), std::to_string(headings),
+                 std::to_string(ScreenLimits::kExplanationRows)}));
+      return;
+    }
+    const auto width = [](std::size_t k, std::size_t n) {
+      const int end =
+          k + 1 < n ? Layout::condition_column(static_cast<int>(k + 1)) : Layout::kValueColumn;
+      return static_cast<std::size_t>(end - Layout::condition_column(static_cast<int>(k)) - 2);
+    };
+    const auto value_width = static_cast<std::size_t>(79 - Layout::kValueColumn);
+    for (std::size_t f = 0; f < frames_.size(); ++f) {
+      const Frame& frame = frames_[f];
+      const Place place = frame_places_[f];
+      const std::size_t n = frame.conditions.size();
+      if (n > ScreenLimits::kConditions) {
+        error(place, say(kf_too_many_conditions,
+                         {std::to_string(n), std::to_string(ScreenLimits::kConditions)}));
+        continue;
+      }
+      const Frame& first = frames_[first_frame[frame.conclusion]];
+      const bool same =
+          first.conditions.size() == n &&
+          std::equal(
+              first.conditions.begin(), first.conditions.end(), frame.conditions.begin(),
+              [](const Condition& a, const Condition& b) { return a.attribute == b.attribute; });
+      if (!same) {
+        error(place,
+              say(kf_heading_differs,
+                  {declared_[frame.conclusion].attribute.name,
+                   std::to_string(
+                       lines_.locate(*frame_places_[first_frame[frame.conclusion]]).first + 1)}));
+        continue;
+      }
+      for (std::size_t k = 0; k < n; ++k) {
+        const Condition& condition = frame.conditions[k];
+        std::vector<std::string> shown;
+        for (ValueIndex v : condition.allowed) shown.push_back(cell_value(condition.attribute, v));
+        fit_cell(place, join(shown, text(explain_value_separator)), width(k, n));
+        if (&first == &frame)
+          fit_cell(place, declared_[condition.attribute].attribute.name, width(k, n));
+      }
+      fit_cell(place, shown_value(declared_[frame.conclusion].attribute.values[frame.value]),
+               value_width);
+      if (&first == &frame)
+        fit_cell(place, declared_[frame.conclusion].attribute.name, value_width);
+    }
+    // The line between two conclusions names the earlier one's value.
+    std::optional<std::size_t> previous;
+    for (std::size_t i = 0; i < declared_.size(); ++i) {
+      if (!declared_[i].conclusion) continue;
+      if (previous) {
+        for (ValueIndex v = 0; v < declared_[*previous].attribute.values.size(); ++v) {
+          const Attribute& read = declared_[*previous].attribute;
+          fit_line(declared_[i].place,
+                   std::string(text(explain_reads_first)) + read.name + " " +
+                       std::string(text(pair_separator)) + " " + shown_value(read.values[v]),
+                   static_cast<std::size_t>(79 - Layout::kTextColumn));
+        }
+      }
+      previous = i;
+    }
+  }
+
+  // --- coverage ---
+
+  void note(Place place, const std::string& message) {
+    if (warnings_++ < kMaxWarnings) warning(place, message);
+  }
+
+  // Per conclusion, every record of the attributes its frames read (a conclusion read takes
+  // the values its frames conclude): the first frame that holds, a record where none does,
+  // and a frame that holds somewhere but never first. Skipped for a conclusion whose records
+  // are more than kMaxRecords.
+  void check_coverage(const Knowledge& knowledge) {
+    constexpr std::size_t kMaxRecords = 4096;
+    const std::vector<Frame>& frames = knowledge.frames();
+    std::vector<std::vector<bool>> concluded(knowledge.attributes().size());
+    for (std::size_t a = 0; a < concluded.size(); ++a) {
+      concluded[a].assign(knowledge.attribute(a).values.size(),
+                          knowledge.is_conclusion(a) ? false : true);
+    }
+    for (const Frame& frame : frames) concluded[frame.conclusion][frame.value] = true;
+    for (std::size_t k = 0; k < knowledge.conclusion_count(); ++k) {
+      const AttributeIndex conclusion = knowledge.conclusion(k);
+      std::vector<std::size_t> own;
+      std::vector<bool> read(knowledge.attributes().size(), false);
+      for (std::size_t f = 0; f < frames.size(); ++f) {
+        if (frames[f].conclusion != conclusion) continue;
+        own.push_back(f);
+        for (const Condition& c : frames[f].conditions) read[c.attribute] = true;
+      }
+      // A condition allowing every value, on an attribute that not every frame reads.
+      for (std::size_t f : own) {
+        for (const Condition& c : frames[f].conditions) {
+          const std::size_t all = knowledge.attribute(c.attribute).values.size();
+          const bool everyone = std::all_of(own.begin(), own.end(), [&](std::size_t g) {
+            return std::any_of(frames[g].conditions.begin(), frames[g].conditions.end(),
+                               [&](const Condition& d) { return d.attribute == c.attribute; });
+          });
+          if (c.allowed.size() == all && !everyone) {
+            note(frame_places_[f],
+                 say(kf_allows_every_value, {knowledge.attribute(c.attribute).name}));
+          }
+        }
+      }
+      std::vector<AttributeIndex> inputs;
+      std::vector<std::vector<ValueIndex>> domains;
+      std::size_t records = 1;
+      for (AttributeIndex a = 0; a < read.size(); ++a) {
+        if (!read[a]) continue;
+        std::vector<ValueIndex> domain;
+        for (ValueIndex v = 0; v < concluded[a].size(); ++v) {
+          if (concluded[a][v]) domain.push_back(v);
+        }
+        records = domain.empty() ? 0 : records * domain.size();
+        if (records > kMaxRecords) break;
+        inputs.push_back(a);
+        domains.push_back(std::move(domain));
+      }
+      if (records == 0 || records > kMaxRecords) continue;
+      std::vector<bool> holds_somewhere(frames.size(), false);
+      std::vector<std::size_t> times_first(frames.size(), 0);
+      std::vector<std::vector<int>> first_instead(frames.size());
+      std::vector<std::size_t> digit(inputs.size(), 0);
+      for (std::size_t r = 0; r < records; ++r) {
+        Record record = knowledge.new_record();
+        for (std::size_t i = 0; i < inputs.size(); ++i) record[inputs[i]] = domains[i][digit[i]];
+        std::optional<std::size_t> first;
+        for (std::size_t f : own) {
+          if (!check_conditions(frames[f], record).holds) continue;
+          holds_somewhere[f] = true;
+          if (!first) {
+            first = f;
+            ++times_first[f];
+          } else {
+            std::vector<int>& by = first_instead[f];
+            const int number = static_cast<int>(*first + 1);
+            if (std::find(by.begin(), by.end(), number) == by.end()) by.push_back(number);
+          }
+        }
+        if (!first) {
+          std::vector<std::string> pairs;
+          for (AttributeIndex a : inputs) {
+            pairs.push_back(term_text(pair_term(knowledge, a, *record[a])));
+          }
+          const std::string shown = pairs.empty() ? "[]" : join(pairs, ", ");
+          note(own.empty() ? final_places_[conclusion] : frame_places_[own.back()],
+               say(kf_gap, {knowledge.attribute(conclusion).name, shown}));
+        }
+        for (std::size_t i = inputs.size(); i-- > 0;) {  // the next record, the last input first
+          if (++digit[i] < domains[i].size()) break;
+          digit[i] = 0;
+        }
+      }
+      for (std::size_t f : own) {
+        if (!holds_somewhere[f] || times_first[f] > 0) continue;
+        std::vector<std::string> by;
+        for (int number : first_instead[f]) by.push_back(std::to_string(number));
+        note(frame_places_[f], say(kf_shadowed, {std::to_string(f + 1), join(by, ", ")}));
+      }
+    }
+    if (warnings_ > kMaxWarnings) {
+      warning(std::nullopt, say(kf_more_warnings, {std::to_string(warnings_ - kMaxWarnings)}));
+    }
   }
 
   // --- the whole ---
@@ -582,6 +872,7 @@ class Reader {
         if (declared_[i].conclusion != (conclusions == 1)) continue;
         index[i] = attributes.size();
         attributes.push_back(std::move(declared_[i].attribute));
+        final_places_.push_back(declared_[i].place);
       }
       if (conclusions == 0) question_count = attributes.size();
     }
@@ -600,6 +891,7 @@ class Reader {
   NoOutput output_;
   std::string messages_;
   std::size_t errors_ = 0;
+  std::size_t warnings_ = 0;
   std::uint32_t next_variable_ = 0;
 
   // The clause being interpreted: its tokens, how far place_of has looked, its first token.
@@ -612,12 +904,72 @@ class Reader {
   std::vector<Frame> frames_;                                 // attributes by declared_ index
   std::vector<Place> frame_places_;
   std::vector<Advice> advice_;
+  std::vector<Place> advice_places_;
+  std::vector<Place> final_places_;  // each attribute's declaration, by its index in the knowledge
   std::map<std::pair<std::size_t, ValueIndex>, std::size_t> advice_lines_;
   std::map<std::pair<std::size_t, ValueIndex>, std::size_t> short_lines_;
   std::map<std::pair<std::size_t, ValueIndex>, std::size_t> label_lines_;
 };
 
 }  // namespace
+
+std::string message_text(Word word, std::initializer_list<std::string_view> names,
+                         Language language) {
+  // A message's English twin is the word after it (vocabulary.h).
+  if (language != Language::kJapanese) word = static_cast<Word>(static_cast<std::size_t>(word) + 1);
+  std::string said(text(word));
+  std::size_t n = 1;
+  for (std::string_view name : names) {
+    const std::string mark = "{" + std::to_string(n++) + "}";
+    for (std::size_t at = said.find(mark); at != std::string::npos;
+         at = said.find(mark, at + name.size())) {
+      said.replace(at, mark.size(), name);
+    }
+  }
+  return said;
+}
+
+std::string knowledge_message(std::string_view file_name, const std::optional<MessageLine>& line,
+                              bool warning, std::string_view text, Language language) {
+  std::string out(file_name);
+  if (line) {
+    out += ":" + std::to_string(line->number) + ":" +
+           std::to_string(characters(line->text.substr(0, line->byte)) + 1);
+  }
+  out += ": " + message_text(warning ? kf_warning : kf_error, {}, language) + ": ";
+  out.append(text).append("\n");
+  if (line) {
+    // The line as it is, or of a long line the part around the place, except that a control
+    // character shows as '?', so that none reaches a terminal live; the mark stands under the
+    // place, a tab kept as a tab.
+    const std::string_view whole = line->text;
+    const std::size_t place = std::min(line->byte, whole.size());
+    std::size_t begin = 0;
+    std::size_t end = whole.size();
+    if (whole.size() > kMaxShownLineBytes) {
+      // The first character boundary from the wanted start, the last one to the wanted end.
+      const std::size_t wanted = place > kShownBeforePlace ? place - kShownBeforePlace : 0;
+      end = 0;
+      for (std::size_t i = 0; i < whole.size();) {
+        const bool pair = is_lead_byte(static_cast<std::uint8_t>(whole[i])) && i + 1 < whole.size();
+        const std::size_t next = i + (pair ? 2 : 1);
+        if (i < wanted) begin = next;
+        if (next <= wanted + kMaxShownLineBytes) end = next;
+        i = next;
+      }
+      begin = std::min(begin, place);
+    }
+    const std::string_view shown = whole.substr(begin, end - begin);
+    if (begin > 0) out += "...";
+    for (char c : shown) out += is_control(static_cast<std::uint8_t>(c)) ? '?' : c;
+    if (end < whole.size()) out += "...";
+    out += '\n';
+    if (begin > 0) out += "   ";
+    for (std::size_t i = begin; i < place; ++i) out += whole[i] == '\t' ? '\t' : ' ';
+    out += "^\n";
+  }
+  return out;
+}
 
 KnowledgeReading read_knowledge(std::string_view sjis, std::string_view file_name,
                                 const KnowledgeReadOptions& options) {

@@ -62,7 +62,8 @@ namespace bpconsult {
   X(listing_frame_lead) X(listing_advice_heading) X(listing_closing_1) X(listing_closing_2)
 
 // data/words_knowledge_file.sjis: the messages of the knowledge file's reader, each a
-// Japanese word directly followed by its English twin (name_en).
+// Japanese word directly followed by its English twin (name_en); then the screen of a
+// consultation that no frame covers (nf_).
 #define BPCONSULT_KNOWLEDGE_FILE_WORDS(X) \
   X(kf_error) X(kf_error_en) X(kf_warning) X(kf_warning_en) \
   X(kf_control_character) X(kf_control_character_en) X(kf_no_period) X(kf_no_period_en) \
@@ -81,7 +82,18 @@ namespace bpconsult {
   X(kf_no_question) X(kf_no_question_en) X(kf_no_conclusion) X(kf_no_conclusion_en) \
   X(kf_no_advice) X(kf_no_advice_en) X(kf_advice_twice) X(kf_advice_twice_en) \
   X(kf_short_twice) X(kf_short_twice_en) X(kf_label_twice) X(kf_label_twice_en) \
-  X(kf_too_many_errors) X(kf_too_many_errors_en)
+  X(kf_too_many_errors) X(kf_too_many_errors_en) \
+  X(kf_not_cp932) X(kf_not_cp932_en) X(kf_file_too_large) X(kf_file_too_large_en) \
+  X(kf_cannot_read) X(kf_cannot_read_en) \
+  X(kf_bad_text) X(kf_bad_text_en) X(kf_question_too_wide) X(kf_question_too_wide_en) \
+  X(kf_line_too_wide) X(kf_line_too_wide_en) X(kf_advice_too_wide) X(kf_advice_too_wide_en) \
+  X(kf_advice_margin) X(kf_advice_margin_en) X(kf_too_many_answers) X(kf_too_many_answers_en) \
+  X(kf_too_many_attributes) X(kf_too_many_attributes_en) X(kf_too_many_rows) X(kf_too_many_rows_en) \
+  X(kf_too_many_conditions) X(kf_too_many_conditions_en) X(kf_heading_differs) X(kf_heading_differs_en) \
+  X(kf_cell_too_wide) X(kf_cell_too_wide_en) X(kf_allows_every_value) X(kf_allows_every_value_en) \
+  X(kf_gap) X(kf_gap_en) X(kf_shadowed) X(kf_shadowed_en) \
+  X(kf_more_warnings) X(kf_more_warnings_en) \
+  X(nf_title) X(nf_text) X(nf_hint)
 
 #define BPCONSULT_APP_WORDS(X)                                                            \
   BPCONSULT_MENU_WORDS(X) BPCONSULT_CONSULTATION_WORDS(X) BPCONSULT_READING_WORDS(X)        \

@@ -41,6 +41,7 @@ TEST(CommandLine, Parse) {
     std::string_view bad_argument;
     std::string_view excluded_by = {};
     bool explain = false;
+    std::string_view knowledge_file = {};
   };
   const Case cases[] = {
       {{}, CommandLineAction::kRun, ""},
@@ -69,6 +70,23 @@ TEST(CommandLine, Parse) {
       {{""}, CommandLineAction::kUsageError, ""},
       {{"--help", "a", "b"}, CommandLineAction::kUsageError, "a"},
       {{"--explain", "--knowledge", "x"}, CommandLineAction::kUsageError, "x"},
+      // The knowledge as terms, and a file's knowledge; the file's name is the next argument
+      // or follows "=", and is needed.
+      {{"--knowledge=terms"}, CommandLineAction::kKnowledgeTerms, ""},
+      {{"--knowledge=terms", "--explain"},
+       CommandLineAction::kUsageError,
+       "--knowledge=terms",
+       "--explain"},
+      {{"--knowledge=x"}, CommandLineAction::kUsageError, "--knowledge=x"},
+      {{"--knowledge-file", "k.txt", "--explain"}, CommandLineAction::kRun, "", "", true, "k.txt"},
+      {{"--knowledge-file=--help", "--knowledge"},
+       CommandLineAction::kKnowledge,
+       "",
+       "",
+       false,
+       "--help"},
+      {{"--knowledge-file"}, CommandLineAction::kUsageError, "--knowledge-file"},
+      {{"--knowledge-file="}, CommandLineAction::kUsageError, "--knowledge-file="},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"bpconsult"};
@@ -80,6 +98,7 @@ TEST(CommandLine, Parse) {
     EXPECT_EQ(command.excluded_by, c.excluded_by);
     if (c.action != CommandLineAction::kUsageError) {
       EXPECT_EQ(command.run.explain, c.explain);
+      EXPECT_EQ(command.knowledge_file, c.knowledge_file);
     }
   }
 }

@@ -5,6 +5,7 @@
 // change that an issue asks for; the diff then shows what changed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
@@ -78,16 +80,23 @@ std::size_t first_difference(const std::string& a, const std::string& b) {
   return i;
 }
 
-// Each run's standard output and standard error, byte for byte, in a UTF-8 locale.
-TEST(Golden, DefaultStreamsUnchanged) {
-  const bool update = std::getenv("BPCONSULT_UPDATE_GOLDEN") != nullptr;
+testing::ProcessResult run_in_utf8(const std::vector<std::string>& arguments,
+                                   const std::string& input) {
+  std::vector<std::string> argv = {"/usr/bin/env", "LC_ALL=C.UTF-8", testing::program_path()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  testing::ProcessOptions options;
+  options.input = input;
+  return testing::run_process(argv, options);
+}
+
+// Each run's standard output and standard error against its files, with the extra arguments
+// before the run's own; with update, the files are written anew instead.
+void compare_runs(const std::vector<std::string>& extra, bool update) {
   for (const GoldenRun& run : kRuns) {
     SCOPED_TRACE(run.file);
-    std::vector<std::string> argv = {"/usr/bin/env", "LC_ALL=C.UTF-8", testing::program_path()};
-    argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
-    testing::ProcessOptions options;
-    options.input = run.input;
-    const testing::ProcessResult result = testing::run_process(argv, options);
+    std::vector<std::string> arguments = extra;
+    arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
+    const testing::ProcessResult result = run_in_utf8(arguments, run.input);
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exit_code, 0);
     const std::pair<const char*, const std::string*> streams[] = {{"out", &result.out},
@@ -104,6 +113,32 @@ TEST(Golden, DefaultStreamsUnchanged) {
           << " expected; they part at byte " << first_difference(expected, *bytes);
     }
   }
+}
+
+// Each run's standard output and standard error, byte for byte, in a UTF-8 locale.
+TEST(Golden, DefaultStreamsUnchanged) {
+  compare_runs({}, std::getenv("BPCONSULT_UPDATE_GOLDEN") != nullptr);
+}
+
+// The built-in knowledge printed as terms and read back from that file, in UTF-8 and in
+// Shift-JIS: every run writes the same bytes as with the built-in knowledge.
+TEST(Golden, SameStreamsFromTheKnowledgePrintedAsTerms) {
+  const testing::ProcessResult terms = run_in_utf8({"--knowledge=terms"}, "");
+  ASSERT_TRUE(terms.exited);
+  ASSERT_EQ(terms.exit_code, 0);
+  ASSERT_EQ(terms.err, "");
+  const std::string directory = testing::make_temporary_directory("bpconsult-golden-");
+  ASSERT_FALSE(directory.empty());
+  const std::pair<const char*, std::string> files[] = {
+      {"/knowledge-utf8.txt", terms.out}, {"/knowledge-sjis.txt", testing::sjis(terms.out)}};
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    const std::string path = directory + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    compare_runs({"--knowledge-file", path}, false);
+    std::remove(path.c_str());
+  }
+  std::remove(directory.c_str());
 }
 
 }  // namespace

@@ -145,9 +145,8 @@ TEST(Knowledge, StagesShortFormsAndLabels) {
   }
 }
 
-// A label clause names a declared value once: it sets the label that shown_value and
-// shown_pair use; a second label of the same value, or a label of a value the conclusion
-// does not have, is an error that names its line.
+// A label clause sets the label of a declared value, which shown_value and shown_pair use;
+// a value without one is shown as typed. (Its errors are among the reader's.)
 TEST(Knowledge, LabelClause) {
   const std::string head =
       "question(q, 'Q (a. b-c.) ').\n"
@@ -169,23 +168,6 @@ TEST(Knowledge, LabelClause) {
   EXPECT_EQ(shown_pair(k, 1, 0), "k = the x");
   EXPECT_EQ(shown_pair(k, 1, 1), "k = y");
   EXPECT_EQ(shown_pair(k, 0, 1), "q = b-c");
-
-  struct Case {
-    const char* clause;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"label(k = x, 'again').\n",
-       "bad.txt:6:1: error: the label of k = x is already given on line 5"},
-      {"label(k = z, 'none').\n", "bad.txt:6:"},
-      {"label(k = y, '').\n", "bad.txt:6:"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.clause);
-    const KnowledgeReading bad = read_knowledge(head + c.clause + tail, "bad.txt", english);
-    EXPECT_FALSE(bad.knowledge);
-    EXPECT_NE(bad.messages.find(c.message), std::string::npos) << bad.messages;
-  }
 }
 
 // Columns on the console: in Shift-JIS a text is as many columns wide as it has bytes.

@@ -55,14 +55,6 @@ bool symbol_word_reads_back(std::string_view name) {
   return is_symbol_word(name) && name != "." && !name.starts_with("/*");
 }
 
-// A word as its name, in single quotes unless it reads back without them.
-std::string word_text(const std::string& name) {
-  if (is_plain_word(name) || symbol_word_reads_back(name) || name == "[]" || name == "!") {
-    return name;
-  }
-  return quoted(name, '\'');
-}
-
 // A double-quoted text as the list of its byte values.
 std::string codes_text(const std::string& bytes) {
   if (bytes.empty()) return "[]";
@@ -76,6 +68,13 @@ std::string codes_text(const std::string& bytes) {
 }
 
 }  // namespace
+
+std::string word_text(const std::string& name) {
+  if (is_plain_word(name) || symbol_word_reads_back(name) || name == "[]" || name == "!") {
+    return name;
+  }
+  return quoted(name, '\'');
+}
 
 std::string echo_text(const Token& token) {
   switch (token.kind) {

@@ -18,6 +18,10 @@ struct SyntaxError {
   std::size_t token = 0;  // index of the token at which the error was found
 };
 
+// A word as its name, in single quotes unless it reads back without them; either way it
+// reads back as that word.
+std::string word_text(const std::string& name);
+
 // The text of a token in the echo line.
 std::string echo_text(const Token& token);
 

@@ -14,6 +14,9 @@ install(FILES "${PROJECT_SOURCE_DIR}/docs/menu.png" "${PROJECT_SOURCE_DIR}/docs/
               "${PROJECT_SOURCE_DIR}/docs/explanation.png" "${PROJECT_SOURCE_DIR}/docs/web_menu.png"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs")
 # The licence; the Debian package carries it in its copyright file instead.
+# A knowledge file for --knowledge-file to start from: the built-in one with one frame moved.
+install(FILES "${PROJECT_SOURCE_DIR}/docs/examples/order_matters.txt"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
         COMPONENT license)
 

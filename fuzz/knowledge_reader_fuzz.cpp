@@ -45,7 +45,7 @@ void check_messages(std::string_view messages, Language language, bool refused) 
     if (!header.starts_with("fuzz")) fail("a message that does not name the file", header);
     header.remove_prefix(4);
     bool placed = false;
-    if (header.starts_with(":")) {
+    if (header.size() > 1 && header[0] == ':' && header[1] >= '0' && header[1] <= '9') {
       header.remove_prefix(1);
       if (!digits_then(header, ':') || !digits_then(header, ':'))
         fail("no line and column", header);

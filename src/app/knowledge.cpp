@@ -50,6 +50,7 @@ std::string shown_value(const AttributeValue& value) {
   return term_text(term);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): left then right, as the value reads
 Value Value::joined(std::string_view left, std::string_view right) {
   std::vector<Term> parts;
   parts.push_back(Term::word(left));

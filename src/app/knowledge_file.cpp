@@ -67,6 +67,7 @@ MessageLine line_at(std::string_view sjis, std::size_t place) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the bytes, then what messages call them
 KnowledgeText knowledge_text(std::string_view bytes, std::string_view file_name,
                              Language language) {
   KnowledgeText result;

@@ -153,7 +153,7 @@ std::string first_token_text(const Term& term) {
   const Term* t = &term;
   while (t->kind() == TermKind::kCompound && t->arity() == 2 &&
          OperatorTable::standard().infix(t->text())) {
-    t = &t->args()[0];
+    t = &t->args().front();
   }
   if (t->kind() == TermKind::kList) return "[";
   if (t->kind() == TermKind::kInteger) return std::to_string(t->integer_value());
@@ -170,6 +170,7 @@ struct Declared {
 
 class Reader {
  public:
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the text, then what messages call it
   Reader(std::string_view text, std::string_view file_name, const KnowledgeReadOptions& options)
       : lines_(text), file_name_(file_name), options_(options) {}
 
@@ -551,6 +552,7 @@ class Reader {
 
   // --- the screens ---
 
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): attribute then value, as a pair reads
   std::string pair_text(std::size_t attribute, ValueIndex value) const {
     const Attribute& a = declared_[attribute].attribute;
     return a.name + " " + std::string(text(pair_separator)) + " " +
@@ -747,14 +749,14 @@ class Reader {
         for (const Condition& c : frames[f].conditions) read[c.attribute] = true;
       }
       // A condition allowing every value, on an attribute that not every frame reads.
+      std::vector<std::size_t> readers(knowledge.attributes().size(), 0);
+      for (std::size_t f : own) {
+        for (const Condition& c : frames[f].conditions) ++readers[c.attribute];
+      }
       for (std::size_t f : own) {
         for (const Condition& c : frames[f].conditions) {
           const std::size_t all = knowledge.attribute(c.attribute).values.size();
-          const bool everyone = std::all_of(own.begin(), own.end(), [&](std::size_t g) {
-            return std::any_of(frames[g].conditions.begin(), frames[g].conditions.end(),
-                               [&](const Condition& d) { return d.attribute == c.attribute; });
-          });
-          if (c.allowed.size() == all && !everyone) {
+          if (c.allowed.size() == all && readers[c.attribute] < own.size()) {
             note(frame_places_[f],
                  say(kf_allows_every_value, {knowledge.attribute(c.attribute).name}));
           }
@@ -797,6 +799,7 @@ class Reader {
         }
         if (!first) {
           std::vector<std::string> pairs;
+          pairs.reserve(inputs.size());
           for (AttributeIndex a : inputs) {
             pairs.push_back(term_text(pair_term(knowledge, a, *record[a])));
           }

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/built_in_knowledge.h"
+#include "app/inference.h"
 #include "app/knowledge_terms.h"
 #include "support/process.h"
 #include "support/sjis.h"
@@ -83,6 +85,40 @@ TEST(KnowledgeFile, CharacterSetOfTheFile) {
   }
 }
 
+// The sample of the package's examples: one frame widened and moved first, which four frames
+// after it can no longer follow; a consultation they decided now gets the moved frame's value.
+TEST(KnowledgeFile, SampleWhereTheOrderMatters) {
+  const std::string path = std::string(BPCONSULT_SOURCE_DIR) + "/docs/examples/order_matters.txt";
+  const KnowledgeReading reading =
+      read_knowledge_file(path, {.language = Language::kEnglish, .explain = true});
+  ASSERT_TRUE(reading.knowledge.has_value()) << reading.messages;
+  std::string expected;
+  for (int frame = 2; frame <= 5; ++frame) {
+    expected += "frame " + std::to_string(frame) + " never holds: for every record it covers, " +
+                "frame 1 holds first\n";
+  }
+  std::string warnings;
+  for (std::size_t at = reading.messages.find("frame "); at != std::string::npos;
+       at = reading.messages.find("frame ", at + 1)) {
+    if (at > 0 && reading.messages[at - 2] != ':') continue;  // only the message texts
+    warnings += reading.messages.substr(at, reading.messages.find('\n', at) + 1 - at);
+  }
+  EXPECT_EQ(warnings, expected);
+  const Knowledge& knowledge = *reading.knowledge;
+  Record record = knowledge.new_record();
+  const auto answer = [&](AttributeIndex q, const char* typed) {
+    record[q] = knowledge.attribute(q).find(Term::word(typed));
+  };
+  answer(0, "down");
+  answer(1, "down");
+  answer(2, "up");
+  answer(3, "low");
+  InferenceTrace trace;
+  ASSERT_TRUE(derive_conclusions(knowledge, record, &trace));
+  EXPECT_EQ(trace[0].back().frame, 1);
+  EXPECT_EQ(knowledge.attribute(4).values[*record[4]].short_text, sjis("第３段階"));
+}
+
 class KnowledgeFileProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -136,6 +172,36 @@ TEST_F(KnowledgeFileProgram, RunsOnTheFilesKnowledge) {
   const testing::ProcessResult built_in = run({}, "waup.\nunch.\ndown.\nlow.\n\rwz");
   EXPECT_NE(built_in.out.find(sjis(advice)), std::string::npos);
   EXPECT_EQ(built_in.out.find(sjis("【書き換えた助言】")), std::string::npos);
+}
+
+// A frame left out: reading warns of the gap, naming the record, and a consultation with that
+// record gets the screen that says no frame holds, then the return prompt, instead of the
+// echo screen.
+TEST_F(KnowledgeFileProgram, GapWarnedAndShownOnItsOwnScreen) {
+  std::string terms = utf8(knowledge_terms(built_in_knowledge()));
+  const std::string frame_9 =
+      "frame(投薬の段階 = 第１段階（穏やか）, [効果 = [unch], 回復 = [unch], 体力 = [up]]).\n";
+  const std::size_t at = terms.find(frame_9);
+  ASSERT_NE(at, std::string::npos);
+  terms.erase(at, frame_9.size());
+  // The warning stands at the conclusion's last frame, frame 11.
+  const std::string frame_11 =
+      "frame(投薬の段階 = medium, [効果 = [unch], 回復 = [up], 体力 = [up]]).";
+  const std::size_t last = terms.find(frame_11);
+  ASSERT_NE(last, std::string::npos);
+  const std::string line =
+      std::to_string(1 + std::count(terms.begin(), terms.begin() + static_cast<long>(last), '\n'));
+  const std::string path = file("gap.txt", terms);
+  const testing::ProcessResult result =
+      run({"--knowledge-file", path}, "waunch.\nunch.\nup.\nlow.\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, path + ":" + line +
+                            ":1: warning: no frame of 投薬の段階 holds for the record " +
+                            "効果 = unch, 回復 = unch, 体力 = up (a consultation with these " +
+                            "answers reaches no conclusion)\n" + frame_11 + "\n^\n");
+  EXPECT_NE(result.out.find(sjis("当てはまる枠がありません")), std::string::npos);
+  EXPECT_EQ(result.out.find(sjis("入力は下記の通りでした。")), std::string::npos);
+  EXPECT_NE(result.out.find(sjis("作業終了 w と英１文字入力 MENU 戻り")), std::string::npos);
 }
 
 // A file that cannot be used ends the run with exit code 2 and one message on standard

@@ -226,6 +226,12 @@ EXACT_LENGTH.update({"afterword_%d" % i: 35 for i in range(1, 7)})
 WRAPPED = {"memo_precautions": (1, 80), "memo_nursing": (1, 80)}
 # Texts that must fit between a start column and a last column.
 FITS = {"afterword_%d" % i: (10, 44) for i in range(1, 7)}
+# This edition's notes: the caveats under the tables, d1's below its frame on row 24 and d2's
+# on rows 15 to 20, each ending before the last column so that no row runs on into the next;
+# the line under the usage guide on row 20.
+FITS["d1_caveat"] = (10, 79)
+FITS["guide_note"] = (1, 80)
+FITS.update({"d2_caveat_%d" % row: (8, 79) for row in range(15, 21)})
 
 
 def expected_words():

@@ -95,6 +95,8 @@ SIZES = {
     "program_name": (33, None),
     "return_prompt_text": (37, None),
     "banner_word": (None, 18),
+    # Written at (15, 3) under the questions: it must end by the last column.
+    "consultation_notice": (None, 78),
 }
 
 OTHER = ["program_title", "subtitle", "series_title", "program_name", "banner_word",

@@ -12,6 +12,10 @@
 namespace bpconsult {
 namespace {
 
+// Under the questions from the first one on: a study program, not medical advice. It stands
+// below the message area (rows 4 to 13), which each question erases.
+constexpr ScreenPos kNoticePos{15, 3};
+
 // The question frame spans the full width of the console, columns 1 to 80; the result frame
 // is one piece narrower and ends at column 78.
 constexpr FrameLayout kQuestionFrame{{1, 1}, {.height = 3, .width = 40}};
@@ -38,6 +42,7 @@ bool run_consultation(Console& console, const RunOptions& options) {
   Record record = knowledge.new_record();
   sound_bell(console.screen);
   console.screen.clear();
+  show_text_at(console.screen, Sgr::yellow, kNoticePos, text(Word::consultation_notice));
   console.screen.set_attributes(Sgr::reset);
   const AnswerSpace space(knowledge);
   const std::optional<Term> last =

@@ -10,7 +10,6 @@
 #include "app/readings.h"
 #include "app/vocabulary.h"
 #include "console/screen/target_console.h"
-#include "console/term/term_writer.h"
 
 namespace bpconsult {
 namespace {
@@ -21,12 +20,12 @@ using Layout = ExplanationLayout;
 constexpr TextAttr kUnderlinedYellow{Sgr::underline, Sgr::yellow};
 constexpr TextAttr kChangedFrame{Sgr::underline, Sgr::magenta};
 
-// How a value is written in a condition's cell: as the user types it, unless the knowledge
-// gives the value a short form so that a row fits.
+// How a value is written in a condition's cell: in its short form when the knowledge gives
+// it one, so that a row fits, else as this edition shows a value (an answer as typed).
 std::string value_text(const Attribute& attribute, ValueIndex value) {
   const AttributeValue& v = attribute.values[value];
   if (!v.short_text.empty()) return v.short_text;
-  return typed_text(v.value);
+  return shown_value(v);
 }
 
 std::string allowed_text(const Knowledge& knowledge, const Condition& condition) {
@@ -134,7 +133,7 @@ void write_frame(Screen& screen, int row, const Knowledge& knowledge, int number
                  allowed_text(knowledge, conditions[k]));
   }
   show_text_at(screen, attr, {row, Layout::kValueColumn},
-               term_text(knowledge.value(frame.conclusion, frame.value).to_term()));
+               shown_value(knowledge.attribute(frame.conclusion).values[frame.value]));
 }
 
 }  // namespace
@@ -165,7 +164,7 @@ void show_explanation(Console& console, const Knowledge& knowledge, const Record
       // with a gap can have, shows as not known.)
       show_text_at(screen, Sgr::green, {row++, Layout::kTextColumn},
                    std::string(text(explain_reads_first)) +
-                       (record[read] ? term_text(pair_term(knowledge, read, *record[read]))
+                       (record[read] ? shown_pair(knowledge, read, *record[read])
                                      : knowledge.attribute(read).name + " " +
                                            std::string(text(pair_separator)) + " " +
                                            std::string(text(trace_unset))));

@@ -54,7 +54,16 @@ struct AttributeValue {
   // How a cell of the explanation screen writes the value when it is not written as the
   // value itself (a long conclusion value); empty otherwise.
   std::string short_text;
+  // How this edition's own screens and listings (the explanation's value column, the
+  // knowledge listing) name a value whose term the original's screens print as it is, such
+  // as the conclusion value medium, which is also a word of the answers; empty: the value
+  // itself.
+  std::string label;
 };
+
+// How this edition's own screens and listings write a value: its label when it has one,
+// else as the user types it (low-medium, where the echo screen writes low - medium).
+[[nodiscard]] std::string shown_value(const AttributeValue& value);
 
 // An attribute of the record: a question (asked, with its answers) or a conclusion (derived
 // by the frames, with the values they may conclude).
@@ -143,5 +152,9 @@ class Knowledge {
 // The pair of an attribute and one of its values, as a term.
 [[nodiscard]] Term pair_term(const Knowledge& knowledge, AttributeIndex attribute,
                              ValueIndex value);
+// The same pair as this edition's own screens and listings write it: the value shown as by
+// shown_value.
+[[nodiscard]] std::string shown_pair(const Knowledge& knowledge, AttributeIndex attribute,
+                                     ValueIndex value);
 
 }  // namespace bpconsult

@@ -5,7 +5,6 @@
 
 #include "app/knowledge.h"
 #include "app/vocabulary.h"
-#include "console/term/term_writer.h"
 
 namespace bpconsult {
 namespace {
@@ -30,14 +29,6 @@ class Listing {
   std::string text_;
 };
 
-std::string value_text(const Value& value) {
-  return term_text(value.to_term());
-}
-
-std::string pair_text(const Knowledge& knowledge, AttributeIndex attribute, ValueIndex value) {
-  return term_text(pair_term(knowledge, attribute, value));
-}
-
 void list_answers(Listing& out, const Knowledge& knowledge) {
   out.line(text(listing_answers_heading));
   for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
@@ -47,7 +38,7 @@ void list_answers(Listing& out, const Knowledge& knowledge) {
     while (!heading.empty() && heading.back() == ' ') heading.pop_back();
     out.line(heading);
     for (const AttributeValue& answer : question.values) {
-      std::string typed = value_text(answer.value) + std::string(text(valid_answer_suffix));
+      std::string typed = shown_value(answer) + std::string(text(valid_answer_suffix));
       typed.resize(std::max(typed.size() + 1, kAnswerColumnWidth), ' ');
       out.line(kIndent, typed + answer.description);
     }
@@ -61,6 +52,7 @@ void list_frames(Listing& out, const Knowledge& knowledge) {
   out.line(kIndent, text(listing_frames_rule_1));
   out.line(kIndent, text(listing_frames_rule_2));
   out.line(kIndent, text(listing_frames_rule_3));
+  out.line(kIndent, text(listing_stages_note));
   const std::vector<Frame>& frames = knowledge.frames();
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const Frame& frame = frames[i];
@@ -68,12 +60,12 @@ void list_frames(Listing& out, const Knowledge& knowledge) {
     number.insert(0, number.size() < 2 ? 1 : 0, ' ');
     out.line();
     out.line(std::string(text(listing_frame_lead)) + " " + number + "  " +
-             pair_text(knowledge, frame.conclusion, frame.value));
+             shown_pair(knowledge, frame.conclusion, frame.value));
     for (const Condition& condition : frame.conditions) {
       std::string allowed;
       for (ValueIndex value : condition.allowed) {
         allowed.append(allowed.empty() ? "" : ", ")
-            .append(value_text(knowledge.value(condition.attribute, value)));
+            .append(shown_value(knowledge.attribute(condition.attribute).values[value]));
       }
       out.line(kIndent + 4, knowledge.attribute(condition.attribute).name + " " +
                                 std::string(text(pair_separator)) + " " + allowed);
@@ -85,7 +77,7 @@ void list_advice(Listing& out, const Knowledge& knowledge) {
   out.line(text(listing_advice_heading));
   for (const Advice& advice : knowledge.advice()) {
     out.line();
-    out.line(pair_text(knowledge, advice.attribute, advice.value));
+    out.line(shown_pair(knowledge, advice.attribute, advice.value));
     // The texts keep the two-column margin they have on the result screen.
     out.line(kIndent - 2, advice.text);
   }

@@ -324,7 +324,12 @@ class Reader {
     if (functor == "question" && arity == 2) return question(clause.args());
     if (functor == "answer" && arity == 3) return answer(clause.args());
     if (functor == "conclusion" && arity == 2) return conclusion(clause.args());
-    if (functor == "short" && arity == 2) return short_text(clause.args());
+    if (functor == "short" && arity == 2) {
+      return value_text(clause.args(), &AttributeValue::short_text, short_lines_, kf_short_twice);
+    }
+    if (functor == "label" && arity == 2) {
+      return value_text(clause.args(), &AttributeValue::label, label_lines_, kf_label_twice);
+    }
     if (functor == "frame" && arity == 2) return frame(clause.args());
     if (functor == "advice" && arity == 2) return advice(clause.args());
     error(clause_place_, say(kf_not_a_clause));
@@ -435,8 +440,10 @@ class Reader {
     if (a.find(args[1])) return error(place, say(kf_value_twice, {term_text(args[1])}));
     std::optional<std::string> description = text_argument(args[2]);
     if (!description) return;
-    a.values.push_back(
-        {.value = Value(args[1]), .description = std::move(*description), .short_text = {}});
+    a.values.push_back({.value = Value(args[1]),
+                        .description = std::move(*description),
+                        .short_text = {},
+                        .label = {}});
     answer_places_.emplace_back(*attribute, clause_place_);
   }
 
@@ -450,7 +457,8 @@ class Reader {
       const Place place = place_of(value);
       if (!is_value(value)) return error(place, say(kf_not_value));
       if (attribute.find(value)) return error(place, say(kf_value_twice, {term_text(value)}));
-      attribute.values.push_back({.value = Value(value), .description = {}, .short_text = {}});
+      attribute.values.push_back(
+          {.value = Value(value), .description = {}, .short_text = {}, .label = {}});
     }
     declared_.push_back({.attribute = std::move(attribute),
                          .conclusion = true,
@@ -458,19 +466,22 @@ class Reader {
                          .place = clause_place_});
   }
 
-  void short_text(const std::vector<Term>& args) {
+  // A short or a label clause: one text of a value (the member it sets), given at most once
+  // (lines: where each value's text was given).
+  void value_text(const std::vector<Term>& args, std::string AttributeValue::*member,
+                  std::map<std::pair<std::size_t, ValueIndex>, std::size_t>& lines, Word twice) {
     const auto pair = known_pair(args[0], kf_unknown_attribute);
     if (!pair) return;
     std::optional<std::string> shown = text_argument(args[1], false);
     if (!shown) return;
     AttributeValue& value = declared_[pair->first].attribute.values[pair->second];
-    const auto [earlier, fresh] = short_lines_.try_emplace(*pair, clause_line());
+    const auto [earlier, fresh] = lines.try_emplace(*pair, clause_line());
     if (!fresh) {
-      return error(clause_place_, say(kf_short_twice, {declared_[pair->first].attribute.name,
-                                                       term_text(value.value.to_term()),
-                                                       std::to_string(earlier->second)}));
+      return error(clause_place_,
+                   say(twice, {declared_[pair->first].attribute.name,
+                               term_text(value.value.to_term()), std::to_string(earlier->second)}));
     }
-    value.short_text = std::move(*shown);
+    value.*member = std::move(*shown);
   }
 
   void frame(const std::vector<Term>& args) {
@@ -610,10 +621,11 @@ class Reader {
     }
   }
 
-  // How a cell of the explanation screen writes a value.
+  // How a cell of the explanation screen writes a value: its short form, else as this
+  // edition's screens show it (its label, or as typed).
   std::string cell_value(std::size_t attribute, ValueIndex value) const {
     const AttributeValue& v = declared_[attribute].attribute.values[value];
-    return v.short_text.empty() ? term_text(v.value.to_term()) : v.short_text;
+    return v.short_text.empty() ? shown_value(v) : v.short_text;
   }
 
   void fit_cell(Place place, const std::string& shown, std::size_t width) {
@@ -686,8 +698,7 @@ class Reader {
         if (&first == &frame)
           fit_cell(place, declared_[condition.attribute].attribute.name, width(k, n));
       }
-      fit_cell(place,
-               term_text(declared_[frame.conclusion].attribute.values[frame.value].value.to_term()),
+      fit_cell(place, shown_value(declared_[frame.conclusion].attribute.values[frame.value]),
                value_width);
       if (&first == &frame)
         fit_cell(place, declared_[frame.conclusion].attribute.name, value_width);
@@ -698,8 +709,10 @@ class Reader {
       if (!declared_[i].conclusion) continue;
       if (previous) {
         for (ValueIndex v = 0; v < declared_[*previous].attribute.values.size(); ++v) {
+          const Attribute& read = declared_[*previous].attribute;
           fit_line(declared_[i].place,
-                   std::string(text(explain_reads_first)) + pair_text(*previous, v),
+                   std::string(text(explain_reads_first)) + read.name + " " +
+                       std::string(text(pair_separator)) + " " + shown_value(read.values[v]),
                    static_cast<std::size_t>(79 - Layout::kTextColumn));
         }
       }
@@ -898,6 +911,7 @@ class Reader {
   std::vector<Place> final_places_;  // each attribute's declaration, by its index in the knowledge
   std::map<std::pair<std::size_t, ValueIndex>, std::size_t> advice_lines_;
   std::map<std::pair<std::size_t, ValueIndex>, std::size_t> short_lines_;
+  std::map<std::pair<std::size_t, ValueIndex>, std::size_t> label_lines_;
 };
 
 }  // namespace

@@ -9,6 +9,9 @@
 //                                                 derivation order
 //   short(Name = Value, 'Text').                  how the explanation screen's cells write
 //                                                 a long value
+//   label(Name = Value, 'Text').                  how this edition's own screens and the
+//                                                 listing name a value that the original's
+//                                                 screens print as it is
 //   frame(Name = Value, [Name = [Value, ...], ...]).
 //                                                 a frame: the conclusion and value it gives,
 //                                                 then its conditions in order

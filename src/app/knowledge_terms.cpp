@@ -46,6 +46,15 @@ std::string pair_text(const Knowledge& knowledge, AttributeIndex attribute, Valu
 std::string knowledge_terms(const Knowledge& knowledge) {
   std::string out;
   const auto line = [&out](const std::string& clause) { out += clause + ".\n"; };
+  // The label clauses of an attribute's values, after its other clauses.
+  const auto labels = [&](AttributeIndex attribute) {
+    const Attribute& named = knowledge.attribute(attribute);
+    for (ValueIndex v = 0; v < named.values.size(); ++v) {
+      if (named.values[v].label.empty()) continue;
+      line("label(" + pair_text(knowledge, attribute, v) + ", " +
+           quoted_text(named.values[v].label) + ")");
+    }
+  };
   for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
     const Attribute& question = knowledge.attribute(q);
     const std::string name = word_text(question.name);
@@ -54,6 +63,7 @@ std::string knowledge_terms(const Knowledge& knowledge) {
       line("answer(" + name + ", " + value_text(answer.value.to_term()) + ", " +
            quoted_text(answer.description) + ")");
     }
+    labels(q);
     out += '\n';
   }
   for (std::size_t k = 0; k < knowledge.conclusion_count(); ++k) {
@@ -69,6 +79,7 @@ std::string knowledge_terms(const Knowledge& knowledge) {
       line("short(" + pair_text(knowledge, c, v) + ", " +
            quoted_text(conclusion.values[v].short_text) + ")");
     }
+    labels(c);
   }
   out += '\n';
   for (const Frame& frame : knowledge.frames()) {

@@ -58,6 +58,9 @@ constexpr PlacedText kGuideRows[] = {
     {14, 1, guide_row_14}, {15, 1, guide_row_15},
 };
 constexpr PlacedText kGuideCareRows[] = {{17, 1, guide_row_17}, {18, 1, guide_row_18}};
+// This edition's line under the guide: the guide is the original's wording, and the directions
+// it speaks of are study aids.
+constexpr PlacedText kGuideNote[] = {{20, 1, guide_note}};
 
 // Table d1: rows 3 to 20, each one text from column 10.
 constexpr Word kSideEffectRows[] = {
@@ -68,12 +71,20 @@ constexpr Word kSideEffectRows[] = {
 constexpr int kSideEffectFirstRow = 3;
 constexpr int kSideEffectColumn = 10;
 constexpr ScreenPos kSideEffectPrompt{22, 15};
+// Below the frame: the tables are the older view, and the next screen says how.
+constexpr ScreenPos kSideEffectCaveat{24, 10};
 constexpr FrameLayout kSideEffectFrame{{1, 1}, {.height = 23, .width = 39}};
 
 // Table d2, top to bottom.
 constexpr PlacedText kAvoidRows[] = {
     {5, 10, d2_title},  {6, 8, d2_rule},  {7, 12, d2_header}, {8, 8, d2_rule},  {9, 8, d2_row_9},
     {10, 8, d2_row_10}, {11, 8, d2_rule}, {12, 8, d2_row_12}, {13, 8, d2_rule},
+};
+// Under it, how both tables differ from today's treatment: a reader who goes straight to
+// these tables must not take them as a reason to stop a drug.
+constexpr PlacedText kAvoidCaveatRows[] = {
+    {15, 8, d2_caveat_15}, {16, 8, d2_caveat_16}, {17, 8, d2_caveat_17},
+    {18, 8, d2_caveat_18}, {19, 8, d2_caveat_19}, {20, 8, d2_caveat_20},
 };
 
 constexpr Word kAfterwordLines[] = {afterword_1, afterword_2, afterword_3,
@@ -98,6 +109,7 @@ void show_side_effect_table(Console& console) {
   for (Word line : kSideEffectRows) {
     type_text_at(screen, Sgr::white, {row++, kSideEffectColumn}, text(line));
   }
+  type_text_at(screen, Sgr::yellow, kSideEffectCaveat, text(d1_caveat));
   type_text_at(screen, Sgr::yellow, {21, 15}, text(d1_next_notice));
   type_text_at(screen, Sgr::yellow, kSideEffectPrompt, text(d1_return_prompt));
   wait_for_return(console, {kSideEffectPrompt.row,
@@ -109,6 +121,7 @@ void show_drugs_to_avoid(Console& console) {
   screen.clear();
   sound_bell(screen);
   type_rows(screen, Sgr::white, kAvoidRows);
+  type_rows(screen, Sgr::yellow, kAvoidCaveatRows);
 }
 
 }  // namespace
@@ -119,6 +132,7 @@ void usage_guide(Console& console) {
   type_text_at(screen, kUnderlinedWhite, {1, 10}, text(guide_title));
   type_rows(screen, Sgr::white, kGuideRows);
   type_rows(screen, Sgr::green, kGuideCareRows);
+  type_rows(screen, Sgr::yellow, kGuideNote);
 }
 
 void overview_reading(Console& console) {

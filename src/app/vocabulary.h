@@ -22,6 +22,7 @@ namespace bpconsult {
 
 // data/words_consultation.sjis: the question, echo and result screens.
 #define BPCONSULT_CONSULTATION_WORDS(X)                                                   \
+  X(consultation_notice)                                                                  \
   X(pair_separator) X(invalid_answer_lead) X(invalid_answer_tail) X(valid_answer_suffix)  \
   X(answer_echo_prefix) X(conclusion_echo_prefix) X(echo_closing_text) X(echo_title)      \
   X(echo_inference_notice) X(echo_enter_prompt) X(result_title)
@@ -30,12 +31,14 @@ namespace bpconsult {
 #define BPCONSULT_READING_WORDS(X)                                                        \
   X(guide_title) X(guide_row_3) X(guide_row_4) X(guide_row_5) X(guide_row_7)              \
   X(guide_row_8) X(guide_row_10) X(guide_row_11) X(guide_row_13) X(guide_row_14)         \
-  X(guide_row_15) X(guide_row_17) X(guide_row_18)                                         \
+  X(guide_row_15) X(guide_row_17) X(guide_row_18) X(guide_note)                           \
   X(d1_title) X(d1_row_3) X(d1_row_4) X(d1_row_5) X(d1_row_6) X(d1_row_7) X(d1_row_8)     \
   X(d1_row_9) X(d1_row_10) X(d1_row_11) X(d1_row_12) X(d1_row_13) X(d1_row_14)            \
   X(d1_row_15) X(d1_row_16) X(d1_row_17) X(d1_row_18) X(d1_row_19) X(d1_row_20)           \
-  X(d1_next_notice) X(d1_return_prompt)                                                   \
+  X(d1_next_notice) X(d1_return_prompt) X(d1_caveat)                                     \
   X(d2_title) X(d2_rule) X(d2_header) X(d2_row_9) X(d2_row_10) X(d2_row_12)               \
+  X(d2_caveat_15) X(d2_caveat_16) X(d2_caveat_17) X(d2_caveat_18) X(d2_caveat_19)         \
+  X(d2_caveat_20)                                                                         \
   X(memo_title) X(memo_precautions) X(memo_nursing) X(afterword_title)                    \
   X(afterword_1) X(afterword_2) X(afterword_3) X(afterword_4) X(afterword_5)              \
   X(afterword_6)
@@ -55,6 +58,7 @@ namespace bpconsult {
 #define BPCONSULT_KNOWLEDGE_LISTING_WORDS(X)                                              \
   X(listing_title) X(listing_answers_heading) X(listing_frames_heading)                   \
   X(listing_frames_rule_1) X(listing_frames_rule_2) X(listing_frames_rule_3)              \
+  X(listing_stages_note)                                                                  \
   X(listing_frame_lead) X(listing_advice_heading) X(listing_closing_1) X(listing_closing_2)
 
 // data/words_knowledge_file.sjis: the messages of the knowledge file's reader, each a
@@ -77,7 +81,8 @@ namespace bpconsult {
   X(kf_attribute_twice) X(kf_attribute_twice_en) X(kf_no_answers) X(kf_no_answers_en) \
   X(kf_no_question) X(kf_no_question_en) X(kf_no_conclusion) X(kf_no_conclusion_en) \
   X(kf_no_advice) X(kf_no_advice_en) X(kf_advice_twice) X(kf_advice_twice_en) \
-  X(kf_short_twice) X(kf_short_twice_en) X(kf_too_many_errors) X(kf_too_many_errors_en) \
+  X(kf_short_twice) X(kf_short_twice_en) X(kf_label_twice) X(kf_label_twice_en) \
+  X(kf_too_many_errors) X(kf_too_many_errors_en) \
   X(kf_not_cp932) X(kf_not_cp932_en) X(kf_file_too_large) X(kf_file_too_large_en) \
   X(kf_cannot_read) X(kf_cannot_read_en) \
   X(kf_bad_text) X(kf_bad_text_en) X(kf_question_too_wide) X(kf_question_too_wide_en) \

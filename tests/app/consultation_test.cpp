@@ -61,6 +61,32 @@ TEST(Consultation, QuestionScreen) {
   EXPECT_EQ(m.bells(), 0);
 }
 
+// The notice that this is a study program stands under the questions from the first one on,
+// in yellow, and the longest help listing (with its copy of the question) ends above it.
+TEST(Consultation, NoticeUnderTheQuestions) {
+  AppConsole app("up.\nup.\nup.\nmedium.\nhigh.\n\r");
+  run_consultation(app.console);
+  const std::string& out = app.output.bytes();
+  const std::string clear = "\x1b[2J";
+  const std::size_t start = out.find(clear);
+  const std::size_t first_question = out.find(question_text(effect), start);
+  const std::size_t echo = out.find(clear, start + clear.size());
+  ASSERT_NE(echo, std::string::npos);
+  for (const std::size_t end : {first_question, echo}) {
+    SCOPED_TRACE(end == echo ? "last question, after an invalid answer" : "first question");
+    ConsoleModel m;
+    m.feed(std::string_view(out).substr(0, end));
+    const std::string notice = word(consultation_notice);
+    EXPECT_EQ(m.text_at(15, 3, static_cast<int>(notice.size())), notice);
+    EXPECT_EQ(m.attribute_at(15, 3), std::vector<int>{33});
+    EXPECT_TRUE(m.is_blank(14, 1));
+  }
+  ConsoleModel last;
+  last.feed(std::string_view(out).substr(0, echo));
+  EXPECT_EQ(last.text_at(10, 1, static_cast<int>(question_text(side_effects).size())),
+            question_text(side_effects));
+}
+
 // An invalid answer: a bell, the green message on row 4, the valid answers in table order
 // below it, a copy of the question, and the question written again in attribute 0.
 TEST(Consultation, InvalidAnswerMessageAndListing) {

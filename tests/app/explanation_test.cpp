@@ -81,16 +81,20 @@ ShownFrame read_frame(const ConsoleModel& m, int row, int conditions) {
   return f;
 }
 
-// How a condition names an input value: as typed (low-medium), the first conclusion's two
-// long values by the short forms the knowledge gives them.
+// How a condition names an input value: the first conclusion's values by the short forms
+// the knowledge gives them (第１段階, 第２段階, 第３段階), an answer as typed (low-medium).
 std::string shown_input(AttributeIndex attribute, ValueIndex value) {
-  if (attribute == conclusion_1 && value != medium) {
-    return built_in().attribute(attribute).values[value].short_text;
-  }
-  const std::string written = term_text(built_in().value(attribute, value).to_term());
-  if (written == "low - medium") return "low-medium";
-  if (written == "medium - high") return "medium-high";
-  return written;
+  if (attribute == conclusion_1) return built_in().attribute(attribute).values[value].short_text;
+  std::string typed = term_text(built_in().value(attribute, value).to_term());
+  std::erase(typed, ' ');
+  return typed;
+}
+
+// How the value column and the line between the conclusions name a value: by the label the
+// knowledge gives it (medium as 第２段階（中程度）), else by the value itself.
+std::string own_name(AttributeIndex attribute, ValueIndex value) {
+  const AttributeValue& v = built_in().attribute(attribute).values[value];
+  return v.label.empty() ? term_text(v.value.to_term()) : v.label;
 }
 
 // The record over the bottom edge, as the user typed it.
@@ -135,7 +139,7 @@ void expect_frames(const ConsoleModel& m, int first, int last, int held,
     }
     if (frame == held) {
       EXPECT_FALSE(first_unmet.has_value());
-      EXPECT_EQ(f.value, term_text(built_in().value(conclusion, value).to_term()));
+      EXPECT_EQ(f.value, own_name(conclusion, value));
       EXPECT_EQ(f.number_attribute, std::vector<int>{33});
     } else {
       EXPECT_EQ(f.number_attribute, std::vector<int>{37});
@@ -193,8 +197,7 @@ TEST(Explanation, EveryCombinationAgainstTheGrids) {
                     {{side_effects, *answers[side_effects]}, {conclusion_1, e.conclusion}},
                     conclusion_2, second.conclusion);
       const std::string reads = word(explain_reads_first) + name_of(conclusion_1) + " " +
-                                word(pair_separator) + " " +
-                                term_text(built_in().value(conclusion_1, e.conclusion).to_term());
+                                word(pair_separator) + " " + own_name(conclusion_1, e.conclusion);
       EXPECT_EQ(trimmed(m.text_at(kReadsRow, Layout::kTextColumn, 74)), reads);
       EXPECT_EQ(trimmed(m.text_at(Layout::kLegendRow, Layout::kTextColumn, 74)),
                 word(explain_legend));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -183,15 +184,21 @@ TEST_F(KnowledgeFileProgram, GapWarnedAndShownOnItsOwnScreen) {
   const std::size_t at = terms.find(frame_9);
   ASSERT_NE(at, std::string::npos);
   terms.erase(at, frame_9.size());
+  // The warning stands at the conclusion's last frame, frame 11.
+  const std::string frame_11 =
+      "frame(投薬の段階 = medium, [効果 = [unch], 回復 = [up], 体力 = [up]]).";
+  const std::size_t last = terms.find(frame_11);
+  ASSERT_NE(last, std::string::npos);
+  const std::string line =
+      std::to_string(1 + std::count(terms.begin(), terms.begin() + static_cast<long>(last), '\n'));
   const std::string path = file("gap.txt", terms);
   const testing::ProcessResult result =
       run({"--knowledge-file", path}, "waunch.\nunch.\nup.\nlow.\n");
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.err,
-            path + ":36:1: warning: no frame of 投薬の段階 holds for the record " +
-                "効果 = unch, 回復 = unch, 体力 = up (a consultation with these " +
-                "answers reaches no conclusion)\n" +
-                "frame(投薬の段階 = medium, [効果 = [unch], 回復 = [up], 体力 = [up]]).\n^\n");
+  EXPECT_EQ(result.err, path + ":" + line +
+                            ":1: warning: no frame of 投薬の段階 holds for the record " +
+                            "効果 = unch, 回復 = unch, 体力 = up (a consultation with these " +
+                            "answers reaches no conclusion)\n" + frame_11 + "\n^\n");
   EXPECT_NE(result.out.find(sjis("当てはまる枠がありません")), std::string::npos);
   EXPECT_EQ(result.out.find(sjis("入力は下記の通りでした。")), std::string::npos);
   EXPECT_NE(result.out.find(sjis("作業終了 w と英１文字入力 MENU 戻り")), std::string::npos);

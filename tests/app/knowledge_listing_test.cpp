@@ -43,17 +43,23 @@ const Knowledge& built_in() {
   return built_in_knowledge();
 }
 
-// An attribute's name, a value as typed, and a built-in value, as the listing shows them.
+// An attribute's name, a value as typed, and a built-in value, as the listing shows them: an
+// answer as the user types it (low-medium, not the echo's low - medium), a value that the
+// knowledge labels by its label (medium as 第２段階（中程度）).
 std::string shown_name(AttributeIndex attribute) {
   return utf8(built_in().attribute(attribute).name);
 }
 
 std::string shown_typed(std::string_view typed) {
-  return utf8(term_text(typed_value(typed).to_term()));
+  return std::string(typed);
 }
 
 std::string shown_value(AttributeIndex attribute, ValueIndex value) {
-  return utf8(term_text(built_in().value(attribute, value).to_term()));
+  const AttributeValue& v = built_in().attribute(attribute).values[value];
+  if (!v.label.empty()) return utf8(v.label);
+  std::string written = term_text(v.value.to_term());
+  std::erase(written, ' ');
+  return utf8(written);
 }
 
 bool starts_with(const std::string& text, const std::string& start) {
@@ -191,6 +197,14 @@ void check_listing(const std::string& listing) {
     }
   }
   EXPECT_NE(listing.find(shown(listing_closing_2)), std::string::npos);
+  // The stages are said once to be this table's own; no answer is written as the echo writes
+  // it, and the middle stage nowhere as the word medium.
+  EXPECT_NE(listing.find(shown(listing_stages_note)), std::string::npos);
+  EXPECT_EQ(listing.find("low - medium"), std::string::npos);
+  EXPECT_EQ(listing.find("medium - high"), std::string::npos);
+  for (const char* word : {"= medium\n", "= medium,", ", medium\n", ", medium,"}) {
+    EXPECT_EQ(listing.find(word), std::string::npos) << word;
+  }
 }
 
 testing::ProcessResult knowledge_in(const std::vector<std::string>& environment) {

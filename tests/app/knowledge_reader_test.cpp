@@ -79,6 +79,13 @@ std::string many_attributes() {
 TEST(KnowledgeReader, Errors) {
   const std::string wide_advice = "　" + std::string(75, 'w');
   const Case cases[] = {
+      {"a label given twice",
+       replaced(kWhole, kConclusion,
+                kConclusion + "label(c = x, 'エックス').\nlabel(c = x, 'もう一つ').\n"),
+       "k.txt:6:1: エラー: c = x の label はもう 5 行目にあります\n"
+       "label(c = x, 'もう一つ').\n"
+       "^\n",
+       false},
       {"syntax: the reader's own message at its place",
        replaced(kWhole, "frame(c = y, [q = [b]]).", "frame(c = y, [q = [b]) ."),
        "k.txt:6:22: エラー: ERR 3 リストの文法に誤りがあります\n"
@@ -86,7 +93,7 @@ TEST(KnowledgeReader, Errors) {
        "                     ^\n",
        false},
       {"not a clause", replaced(kWhole, "conclusion(c", "conclusions(c"),
-       "k.txt:4:1: エラー: 節は question, answer, conclusion, short, frame, advice "
+       "k.txt:4:1: エラー: 節は question, answer, conclusion, short, label, frame, advice "
        "のどれかで，引数の数も決まっています\n"
        "conclusions(c, [x, y]).\n"
        "^\n"
@@ -243,6 +250,14 @@ TEST(KnowledgeReader, ExplanationScreenLimits) {
        "k.txt:6:1: エラー: --explain の画面では c の枠の見出しは一つです：どの枠も最初の枠（5 "
        "行目）と同じ名前を同じ順に読みます\n"
        "frame(c = y, []).\n"
+       "^\n",
+       false, true},
+      {"a label wider than the value's column",
+       replaced(kWhole, kConclusion,
+                kConclusion + "label(c = x, 'エックスの名前はこの列に入りません').\n"),
+       "k.txt:6:1: エラー: --explain の画面で「エックスの名前はこの列に入りません」が 34 "
+       "桁になります：この列は 25 桁までです\n"
+       "frame(c = x, [q = [a]]).\n"
        "^\n",
        false, true},
       {"a cell wider than its column",

@@ -7,9 +7,11 @@
 #include <set>
 
 #include "app/inference.h"
+#include "app/knowledge_reader.h"
 #include "app/vocabulary.h"
 #include "console/term/term_writer.h"
 #include "support/expected_inference.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
@@ -114,6 +116,58 @@ TEST(Knowledge, FramesPartitionTheirInputs) {
   for (std::size_t i = 0; i < frames.size(); ++i) {
     EXPECT_GT(times_held[i], 0) << "frame " << i + 1 << " never holds";
   }
+}
+
+// The three stages: each has a short form for the explanation's cells, and this edition's
+// own screens name each in one form, the short form and a word in brackets; the middle
+// one, whose value is the word medium of the answers, by its label, while its value (what
+// the echo screen prints) stays medium.
+TEST(Knowledge, StagesShortFormsAndLabels) {
+  const Attribute& stage = built_in().attribute(conclusion_1);
+  ASSERT_EQ(stage.values.size(), 3u);
+  for (const AttributeValue& v : stage.values) {
+    SCOPED_TRACE(testing::utf8(shown_value(v)));
+    const std::string named = shown_value(v);
+    ASSERT_FALSE(v.short_text.empty());
+    EXPECT_TRUE(named.starts_with(v.short_text + testing::sjis("（")));
+    EXPECT_TRUE(named.ends_with(testing::sjis("）")));
+  }
+  EXPECT_EQ(stage.values[medium].value.to_term(), Term::word("medium"));
+  EXPECT_EQ(shown_value(stage.values[medium]), testing::sjis("第２段階（中程度）"));
+  EXPECT_EQ(shown_value(stage.values[grade_1]), testing::sjis("第１段階（穏やか）"));
+  // Answers are shown as typed; no other value has a label.
+  EXPECT_EQ(shown_value(built_in().attribute(side_effects).values[1]), "low-medium");
+  for (AttributeIndex a = 0; a < built_in().attributes().size(); ++a) {
+    for (ValueIndex v = 0; v < built_in().attribute(a).values.size(); ++v) {
+      if (a == conclusion_1 && v == medium) continue;
+      EXPECT_TRUE(built_in().attribute(a).values[v].label.empty()) << shown(a, v);
+    }
+  }
+}
+
+// A label clause sets the label of a declared value, which shown_value and shown_pair use;
+// a value without one is shown as typed. (Its errors are among the reader's.)
+TEST(Knowledge, LabelClause) {
+  const std::string head =
+      "question(q, 'Q (a. b-c.) ').\n"
+      "answer(q, a, 'A').\n"
+      "answer(q, b-c, 'BC').\n"
+      "conclusion(k, [x, y]).\n"
+      "label(k = x, 'the x').\n";
+  const std::string tail =
+      "frame(k = x, [q = [a]]).\n"
+      "frame(k = y, [q = [b-c]]).\n"
+      "advice(q = a, '  a').\nadvice(q = b-c, '  bc').\n"
+      "advice(k = x, '  x').\nadvice(k = y, '  y').\n";
+  const KnowledgeReadOptions english{.language = Language::kEnglish};
+  const KnowledgeReading good = read_knowledge(head + tail, "good.txt", english);
+  ASSERT_TRUE(good.knowledge) << good.messages;
+  EXPECT_EQ(good.messages, "");
+  const Knowledge& k = *good.knowledge;
+  EXPECT_EQ(k.attribute(1).values[0].label, "the x");
+  EXPECT_EQ(shown_pair(k, 1, 0), "k = the x");
+  EXPECT_EQ(shown_pair(k, 1, 1), "k = y");
+  EXPECT_EQ(shown_pair(k, 0, 1), "q = b-c");
 }
 
 // Columns on the console: in Shift-JIS a text is as many columns wide as it has bytes.

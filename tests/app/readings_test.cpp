@@ -184,7 +184,8 @@ TEST(ReadingPages, Layout) {
 
 // ---------------------------------------------------------------------------- readings
 
-// b: twelve rows typed under the heading, no bell and no wait.
+// b: twelve rows typed under the heading and this edition's line under them, no bell and no
+// wait.
 TEST(Readings, UsageGuide) {
   ReadingConsole app;  // no keys: a wait would throw
   usage_guide(app.console);
@@ -201,7 +202,8 @@ TEST(Readings, UsageGuide) {
                             {14, word(guide_row_14)},
                             {15, word(guide_row_15)},
                             {17, word(guide_row_17)},
-                            {18, word(guide_row_18)}}));
+                            {18, word(guide_row_18)},
+                            {20, word(guide_note)}}));
   EXPECT_EQ(m.text_at(1, 10, 17), sjis("使 い 方 の 案 内"));
   EXPECT_EQ(m.text_at(14, 1, 60),
             sjis("   るデシジョン・メーキングのアドバイスを受けるために上記の "));
@@ -209,11 +211,12 @@ TEST(Readings, UsageGuide) {
   EXPECT_EQ(m.attribute_at(1, 10), (std::vector<int>{4, 37}));
   for (int row : {3, 8, 15}) EXPECT_EQ(m.attribute_at(row, 1), std::vector<int>{37}) << row;
   for (int row : {17, 18}) EXPECT_EQ(m.attribute_at(row, 1), std::vector<int>{32}) << row;
+  EXPECT_EQ(m.attribute_at(20, 1), std::vector<int>{33});
   EXPECT_EQ(m.bells(), 0);
   EXPECT_EQ(app.pauses(),
             typing_pauses({guide_title, guide_row_3, guide_row_4, guide_row_5, guide_row_7,
                            guide_row_8, guide_row_10, guide_row_11, guide_row_13, guide_row_14,
-                           guide_row_15, guide_row_17, guide_row_18}));
+                           guide_row_15, guide_row_17, guide_row_18, guide_note}));
 }
 
 // c and e: each page fills the screen from the top-left corner, at once and in attribute 0,
@@ -258,8 +261,9 @@ TEST(Readings, PagesWaitForReturnAfterEachPage) {
 }
 
 // d1: the frame over the whole table with its heading over the top edge, the table rows from
-// column 10, the notice and the prompt in yellow, one Return; d2: the second table typed at
-// once after it, with no wait.
+// column 10, the notice, the prompt and the caveat below the frame in yellow, one Return with
+// the cursor after the prompt; d2: the second table typed at once after it and its note in
+// yellow under it, with no wait.
 TEST(Readings, SideEffectTables) {
   ReadingConsole app(returns_then_spare(1));
   side_effect_reading(app.console);
@@ -305,6 +309,7 @@ TEST(Readings, SideEffectTables) {
       {20, 10, std::string(59, '-'), {37}},
       {21, 15, sjis("次に合併症がある場合に避けたい薬剤を要約します。"), {33}},
       {22, 15, sjis("RETキーを押して下さい。"), {33}},
+      {24, 10, word(d1_caveat), {33}},
   };
   for (const Cell& c : cells) {
     SCOPED_TRACE("row " + std::to_string(c.row) + " column " + std::to_string(c.column));
@@ -327,17 +332,37 @@ TEST(Readings, SideEffectTables) {
                              {10, sjis("               ﾚﾆﾝｰｱﾝｷﾞｵﾃﾝｼﾝ系   高尿酸血症")},
                              {11, rule},
                              {12, sjis("       狭心症  ｱﾌﾟﾚｿﾞﾘﾝ          喘息       βブロッカー")},
-                             {13, rule}}));
+                             {13, rule},
+                             {15, std::string(7, ' ') + word(d2_caveat_15)},
+                             {16, std::string(7, ' ') + word(d2_caveat_16)},
+                             {17, std::string(7, ' ') + word(d2_caveat_17)},
+                             {18, std::string(7, ' ') + word(d2_caveat_18)},
+                             {19, std::string(7, ' ') + word(d2_caveat_19)},
+                             {20, std::string(7, ' ') + word(d2_caveat_20)}}));
   for (int row = 5; row <= 13; ++row) {
     EXPECT_EQ(d2.attribute_at(row, 12), std::vector<int>{37}) << row;
   }
+  for (int row = 15; row <= 20; ++row) {
+    EXPECT_EQ(d2.attribute_at(row, 8), std::vector<int>{33}) << row;
+  }
+  // The note names the drugs that the table says to avoid, and tells the reader not to stop
+  // one alone.
+  std::string note;
+  for (int row = 15; row <= 20; ++row) note += d2.row_text(row);
+  for (const char* named : {"ＡＣＥ阻害剤", "ＡＲＢ", "サイアザイド系利尿剤", "βブロッカー",
+                            "自己判断で薬をやめたり減らしたりせず", "医師に相談"}) {
+    EXPECT_NE(note.find(sjis(named)), std::string::npos) << named;
+  }
   EXPECT_EQ(
       app.pauses(),
-      typing_pauses({d1_title,  d1_row_3,       d1_row_4,         d1_row_5,  d1_row_6,  d1_row_7,
-                     d1_row_8,  d1_row_9,       d1_row_10,        d1_row_11, d1_row_12, d1_row_13,
-                     d1_row_14, d1_row_15,      d1_row_16,        d1_row_17, d1_row_18, d1_row_19,
-                     d1_row_20, d1_next_notice, d1_return_prompt, d2_title,  d2_rule,   d2_header,
-                     d2_rule,   d2_row_9,       d2_row_10,        d2_rule,   d2_row_12, d2_rule}));
+      typing_pauses({d1_title,         d1_row_3,     d1_row_4,     d1_row_5,     d1_row_6,
+                     d1_row_7,         d1_row_8,     d1_row_9,     d1_row_10,    d1_row_11,
+                     d1_row_12,        d1_row_13,    d1_row_14,    d1_row_15,    d1_row_16,
+                     d1_row_17,        d1_row_18,    d1_row_19,    d1_row_20,    d1_next_notice,
+                     d1_return_prompt, d2_title,     d2_rule,      d2_header,    d2_rule,
+                     d2_row_9,         d2_row_10,    d2_rule,      d2_row_12,    d2_rule,
+                     d1_caveat,        d2_caveat_15, d2_caveat_16, d2_caveat_17, d2_caveat_18,
+                     d2_caveat_19,     d2_caveat_20}));
 
   ReadingConsole no_return;
   EXPECT_THROW(side_effect_reading(no_return.console), StillWaiting);

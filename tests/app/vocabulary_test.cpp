@@ -3,7 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "console/screen/target_console.h"
+#include "embedded/knowledge_built_in.h"
+#include "embedded/page_c1.h"
+#include "embedded/page_c2.h"
+#include "embedded/page_c3.h"
+#include "embedded/page_e1.h"
+#include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
@@ -63,6 +73,56 @@ TEST(Vocabulary, TextsAreSingleLinesOfShiftJis) {
     EXPECT_FALSE(text(w).empty());
     EXPECT_EQ(text(w).find_first_of("\r\n\t"), std::string_view::npos);
     double_byte_characters(text(w));
+  }
+}
+
+// One form for each word and mark over every text the user reads (the words, the pages, the
+// Japanese usage text and the built-in knowledge), the original's quoted texts included: none of
+// the forms that were given up for another one is left.
+TEST(Vocabulary, OneFormEach) {
+  std::vector<std::pair<std::string, std::string>> texts;  // name, UTF-8 text
+  for (std::size_t i = 0; i < kWordCount; ++i) {
+    const Word w = static_cast<Word>(i);
+    texts.emplace_back(name(w), testing::utf8(text(w)));
+  }
+  for (const auto& [page, bytes] : {std::pair{"page c1", embedded::page_c1},
+                                    {"page c2", embedded::page_c2},
+                                    {"page c3", embedded::page_c3},
+                                    {"page e1", embedded::page_e1},
+                                    {"usage", usage_text(Language::kJapanese)},
+                                    {"knowledge", embedded::knowledge_built_in}}) {
+    texts.emplace_back(page, testing::utf8(bytes));
+  }
+  struct Retired {
+    const char* form;
+    const char* kept;
+  };
+  const Retired retired[] = {
+      {"、", "，"},
+      {"すすめ", "勧め"},
+      {"カルシウム拮抗剤", "カルシウム（Ｃａ）拮抗剤, then Ｃａ拮抗剤"},
+      {"まず選ばれる", "第一選択の薬"},
+      {"標準的な薬", "第一選択の薬"},
+      {"下がり過ぎ", "下がりすぎ"},
+      {"併せて", "あわせて"},
+      {"（medium）", "第２段階（中程度）, the label of the stage medium"},
+  };
+  for (const Retired& r : retired) {
+    SCOPED_TRACE(std::string(r.form) + " (kept: " + r.kept + ")");
+    for (const auto& [where, shown] : texts) {
+      EXPECT_EQ(shown.find(r.form), std::string::npos) << where << ": " << shown;
+    }
+  }
+  // The Return key: the original's prompts spell it three ways, and stay so; every text of
+  // this edition calls it Return.
+  for (std::size_t i = 0; i < kWordCount; ++i) {
+    const Word w = static_cast<Word>(i);
+    if (w == d1_return_prompt || w == echo_enter_prompt) continue;
+    SCOPED_TRACE(std::string(name(w)));
+    const std::string shown = testing::utf8(text(w));
+    for (const char* spelling : {"RET", "ＲＥＴ", "ＥＮＴＥＲ", "ENTER"}) {
+      EXPECT_EQ(shown.find(spelling), std::string::npos) << spelling;
+    }
   }
 }
 

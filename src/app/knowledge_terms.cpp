@@ -37,7 +37,7 @@ std::string value_text(const Term& value) {
 
 std::string pair_text(const Knowledge& knowledge, AttributeIndex attribute, ValueIndex value) {
   return word_text(knowledge.attribute(attribute).name) + " " +
-         std::string(text(Word::pair_separator)) + " " +
+         std::string(sjis_text(Word::pair_separator)) + " " +
          value_text(knowledge.value(attribute, value).to_term());
 }
 
@@ -81,7 +81,7 @@ std::string knowledge_terms(const Knowledge& knowledge) {
       }
       conditions += (conditions.empty() ? "" : ", ") +
                     word_text(knowledge.attribute(condition.attribute).name) + " " +
-                    std::string(text(Word::pair_separator)) + " [" + allowed + "]";
+                    std::string(sjis_text(Word::pair_separator)) + " [" + allowed + "]";
     }
     line("frame(" + pair_text(knowledge, frame.conclusion, frame.value) + ", [" + conditions +
          "])");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 #include "console/reader/answer_reader.h"
 #include "console/screen/output_device.h"
@@ -42,11 +43,6 @@ class KeptOutput : public OutputDevice {
   std::string bytes_;
 };
 
-std::string frame_name(int frame) {
-  const std::string number = std::to_string(frame);
-  return std::string(sjis_text(frame_word)) + (number.size() < 2 ? " " : "") + number;
-}
-
 std::string shown_value(const std::optional<Value>& value) {
   return value ? typed_text(*value) : std::string(sjis_text(trace_unset));
 }
@@ -63,16 +59,6 @@ std::string allowed_text(const std::vector<Value>& allowed) {
     shown += typed_text(value);
   }
   return shown + "]";
-}
-
-std::string frame_list(const std::vector<int>& frames) {
-  std::string shown;
-  for (int frame : frames) {
-    shown +=
-        shown.empty() ? std::string(sjis_text(frame_word)) : std::string(sjis_text(list_separator));
-    shown += std::to_string(frame);
-  }
-  return shown;
 }
 
 // Lines ended by LF, from the reader's CR LF, without the line end it starts with.
@@ -169,7 +155,8 @@ std::string trace_text(const AnswerSpace& space, const PartialChoice& given) {
     out.append(space.conclusion(c)).append("\n");
     for (const FrameStep& step : traces[c].frames) {
       const Value& concluded = space.frame_value(step.frame);
-      out += frame_name(step.frame) + "  " + pair_text(space.conclusion(c), concluded) + "\n";
+      out +=
+          aligned_frame_name(step.frame) + "  " + pair_text(space.conclusion(c), concluded) + "\n";
       for (const ConditionStep& condition : step.conditions) {
         const Word mark = condition.verdict == Verdict::kHolds   ? trace_holds_mark
                           : condition.verdict == Verdict::kFails ? explain_failed_mark
@@ -195,7 +182,7 @@ std::string trace_text(const AnswerSpace& space, const PartialChoice& given) {
            pair_text(space.conclusion(c), traces[c].value);
     out += sjis_text(explain_record_separator);
     if (traces[c].held) {
-      out += frame_name(traces[c].held.value());
+      out += aligned_frame_name(traces[c].held.value());
     } else if (!traces[c].possible.empty()) {
       out += sjis_text(trace_undecided);
     } else {

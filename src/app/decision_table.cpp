@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 #include "console/screen/target_console.h"
 
@@ -45,12 +46,7 @@ std::string value_name(const AnswerSpace& space, RecordSlot slot, std::size_t va
 }
 
 std::string pair_name(const AnswerSpace& space, RecordSlot slot, std::size_t value) {
-  return std::string(space.attribute(slot)) + " " + std::string(sjis_text(pair_separator)) + " " +
-         value_name(space, slot, value);
-}
-
-std::string frame_name(int frame) {
-  return std::string(sjis_text(frame_word)) + std::to_string(frame);
+  return typed_pair(space.attribute(slot), space.domain(slot)[value]);
 }
 
 template <typename T, typename F>

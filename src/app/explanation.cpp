@@ -8,6 +8,7 @@
 
 #include "app/answer_space.h"
 #include "app/readings.h"
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 #include "console/screen/target_console.h"
 #include "console/term/term_writer.h"
@@ -21,20 +22,12 @@ using Layout = ExplanationLayout;
 constexpr TextAttr kUnderlinedYellow{Sgr::underline, Sgr::yellow};
 constexpr TextAttr kChangedFrame{Sgr::underline, Sgr::magenta};
 
-// How a value is written in a condition's cell: as the user types it, unless the knowledge
-// gives the value a short form so that a row fits.
-std::string value_text(const Attribute& attribute, ValueIndex value) {
-  const AttributeValue& v = attribute.values[value];
-  if (!v.short_text.empty()) return v.short_text;
-  return typed_text(v.value);
-}
-
 std::string allowed_text(const Knowledge& knowledge, const Condition& condition) {
   const Attribute& attribute = knowledge.attribute(condition.attribute);
   std::string shown;
   for (ValueIndex value : condition.allowed) {
     if (!shown.empty()) shown += sjis_text(explain_value_separator);
-    shown += value_text(attribute, value);
+    shown += cell_text(attribute, value);
   }
   return shown;
 }
@@ -43,11 +36,6 @@ const FrameTried* tried(const SearchTrace& trace, int frame) {
   const auto at = std::find_if(trace.begin(), trace.end(),
                                [frame](const FrameTried& t) { return t.frame == frame; });
   return at == trace.end() ? nullptr : &*at;
-}
-
-std::string frame_number(int frame) {
-  std::string number = std::to_string(frame);
-  return std::string(number.size() < 2 ? 2 - number.size() : 0, ' ') + number;
 }
 
 bool same_mark(const FrameTried* a, const FrameTried* b) {
@@ -64,10 +52,8 @@ void write_record(Screen& screen, const Knowledge& knowledge, const Record& reco
   const auto pairs = [&](bool named) {
     std::vector<std::string> shown;
     for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
-      const std::string answer = typed_text(knowledge.value(q, *record[q]));
-      shown.push_back(named ? knowledge.attribute(q).name + " " +
-                                  std::string(sjis_text(pair_separator)) + " " + answer
-                            : answer);
+      const Value& answer = knowledge.value(q, *record[q]);
+      shown.push_back(named ? typed_pair(knowledge.attribute(q).name, answer) : typed_text(answer));
     }
     return shown;
   };
@@ -138,7 +124,7 @@ void write_frame(Screen& screen, int row, const Knowledge& knowledge, int number
                  allowed_text(knowledge, conditions[k]));
   }
   show_text_at(screen, attr, {row, Layout::kValueColumn},
-               term_text(knowledge.value(frame.conclusion, frame.value).to_term()));
+               written_text(knowledge.value(frame.conclusion, frame.value)));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/knowledge.h"
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 #include "console/term/term_writer.h"
 
@@ -30,10 +31,6 @@ class Listing {
   std::string text_;
 };
 
-std::string value_text(const Value& value) {
-  return term_text(value.to_term());
-}
-
 std::string pair_text(const Knowledge& knowledge, AttributeIndex attribute, ValueIndex value) {
   return term_text(pair_term(knowledge, attribute, value));
 }
@@ -47,7 +44,7 @@ void list_answers(Listing& out, const Knowledge& knowledge) {
     while (!heading.empty() && heading.back() == ' ') heading.pop_back();
     out.line(heading);
     for (const AttributeValue& answer : question.values) {
-      std::string typed = value_text(answer.value) + std::string(sjis_text(valid_answer_suffix));
+      std::string typed = written_text(answer.value) + std::string(sjis_text(valid_answer_suffix));
       typed.resize(std::max(typed.size() + 1, kAnswerColumnWidth), ' ');
       out.line(kIndent, typed + answer.description);
     }
@@ -64,16 +61,15 @@ void list_frames(Listing& out, const Knowledge& knowledge) {
   const std::vector<Frame>& frames = knowledge.frames();
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const Frame& frame = frames[i];
-    std::string number = std::to_string(i + 1);
-    number.insert(0, number.size() < 2 ? 1 : 0, ' ');
     out.line();
-    out.line(std::string(sjis_text(listing_frame_lead)) + " " + number + "  " +
+    out.line(std::string(sjis_text(listing_frame_lead)) + " " +
+             frame_number(static_cast<int>(i + 1)) + "  " +
              pair_text(knowledge, frame.conclusion, frame.value));
     for (const Condition& condition : frame.conditions) {
       std::string allowed;
       for (ValueIndex value : condition.allowed) {
         allowed.append(allowed.empty() ? "" : ", ")
-            .append(value_text(knowledge.value(condition.attribute, value)));
+            .append(written_text(knowledge.value(condition.attribute, value)));
       }
       out.line(kIndent + 4, knowledge.attribute(condition.attribute).name + " " +
                                 std::string(sjis_text(pair_separator)) + " " + allowed);

@@ -6,6 +6,7 @@
 #include "app/explanation.h"
 #include "app/return_prompt.h"
 #include "app/sensitivity.h"
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 
 namespace bpconsult {
@@ -13,15 +14,6 @@ namespace {
 
 using enum Word;
 using Layout = SensitivityLayout;
-
-std::string pair_text(std::string_view attribute, const Value& value) {
-  return std::string(attribute) + " " + std::string(sjis_text(pair_separator)) + " " +
-         typed_text(value);
-}
-
-std::string frame_name(int frame) {
-  return std::string(sjis_text(frame_word)) + std::to_string(frame);
-}
 
 }  // namespace
 
@@ -34,13 +26,13 @@ void show_sensitivity(Console& console, const AnswerSpace& space, const AnswerCh
   std::string shown(sjis_text(sens_record_lead));
   for (std::size_t q = 0; q < record.size(); ++q) {
     if (q > 0) shown += sjis_text(explain_record_separator);
-    shown += pair_text(space.question(q), space.answers(q)[record[q]]);
+    shown += typed_pair(space.question(q), space.answers(q)[record[q]]);
   }
   show_text_at(screen, Sgr::white, {Layout::kRecordRow, Layout::kTextColumn}, shown);
   for (std::size_t c = 0; c < space.conclusion_count(); ++c) {
     std::string result(c == 0 ? sjis_text(sens_result_lead) : "      ");
     if (const std::optional<Value> value = space.value(s.outcome, c)) {
-      result += pair_text(space.conclusion(c), *value) +
+      result += typed_pair(space.conclusion(c), *value) +
                 std::string(sjis_text(explain_record_separator)) + frame_name(*s.outcome.frames[c]);
     } else {
       result += std::string(space.conclusion(c)) + std::string(sjis_text(trace_no_frame));
@@ -61,9 +53,9 @@ void show_sensitivity(Console& console, const AnswerSpace& space, const AnswerCh
   for (const Reach& reach : s.reaches) {
     // Two rows each, as many as fit above the last line (a knowledge file may have more).
     if (row + 1 >= Layout::kReturn.row) break;
-    show_text_at(
-        screen, Sgr::yellow, {row++, Layout::kTextColumn + 2},
-        pair_text(space.conclusion(reach.conclusion), space.values(reach.conclusion)[reach.value]));
+    show_text_at(screen, Sgr::yellow, {row++, Layout::kTextColumn + 2},
+                 typed_pair(space.conclusion(reach.conclusion),
+                            space.values(reach.conclusion)[reach.value]));
     std::string how;
     if (!reach.changes) {
       how = sjis_text(sens_unreachable);
@@ -72,8 +64,8 @@ void show_sensitivity(Console& console, const AnswerSpace& space, const AnswerCh
       for (std::size_t i = 0; i < reach.changes->size(); ++i) {
         const AnswerChange& change = (*reach.changes)[i];
         if (i > 0) how += sjis_text(trace_separator);
-        how += pair_text(space.question(change.question),
-                         space.answers(change.question)[change.answer]);
+        how += typed_pair(space.question(change.question),
+                          space.answers(change.question)[change.answer]);
       }
       how += " " + std::string(sjis_text(trace_arrow)) + " " + frame_name(reach.frame);
     }

@@ -6,6 +6,7 @@
 
 #include "app/question_purpose.h"
 #include "app/readings.h"
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 #include "console/screen/target_console.h"
 
@@ -15,14 +16,8 @@ namespace {
 using enum Word;
 using Layout = WhyLayout;
 
-std::string frame_list(const std::vector<int>& frames) {
-  std::string shown;
-  for (int frame : frames) {
-    shown +=
-        shown.empty() ? std::string(sjis_text(frame_word)) : std::string(sjis_text(list_separator));
-    shown += std::to_string(frame);
-  }
-  return shown.empty() ? std::string(sjis_text(table_none)) : shown;
+std::string frames_or_none(const std::vector<int>& frames) {
+  return frames.empty() ? std::string(sjis_text(table_none)) : frame_list(frames);
 }
 
 // What one answer settles: the frame that then holds, or the frames of which one will; the
@@ -32,7 +27,8 @@ std::string outlook_text(const AnswerSpace& space, std::size_t q, const AnswerOu
   for (const Value& answer : space.answers(q)) width = std::max(width, typed_text(answer).size());
   std::string answer = typed_text(space.answers(q)[outlook.answer]) + ".";
   answer.resize(width + 3, ' ');
-  return "  " + answer + std::string(sjis_text(trace_arrow)) + " " + frame_list(outlook.frames) +
+  return "  " + answer + std::string(sjis_text(trace_arrow)) + " " +
+         frames_or_none(outlook.frames) +
          std::string(sjis_text(outlook.frames.size() == 1 ? why_holds : why_one_of));
 }
 
@@ -80,7 +76,7 @@ int show_why(Console& console, const AnswerSpace& space, const PartialChoice& gi
     show_text_at(screen, Sgr::green, {Layout::kServesRow, Layout::kTextColumn},
                  serves + std::string(space.conclusion(purpose->conclusion)));
     show_text_at(screen, Sgr::white, {Layout::kPossibleRow, Layout::kTextColumn},
-                 std::string(sjis_text(why_possible)) + frame_list(purpose->possible));
+                 std::string(sjis_text(why_possible)) + frames_or_none(purpose->possible));
     if (!purpose->needed) {
       show_text_at(screen, Sgr::yellow, {Layout::kReadingRow, Layout::kTextColumn},
                    sjis_text(why_none_reading));
@@ -88,7 +84,7 @@ int show_why(Console& console, const AnswerSpace& space, const PartialChoice& gi
                    sjis_text(why_still_asked));
     } else {
       show_text_at(screen, Sgr::white, {Layout::kReadingRow, Layout::kTextColumn},
-                   std::string(sjis_text(why_reading)) + frame_list(purpose->reading));
+                   std::string(sjis_text(why_reading)) + frames_or_none(purpose->reading));
     }
     show_text_at(screen, Sgr::white, {Layout::kByAnswerRow, Layout::kTextColumn},
                  sjis_text(why_by_answer));

@@ -47,15 +47,15 @@ std::string plain_term_text(const Term& term) {
 }
 
 std::string answer_parse_text(const Term& answer) {
-  std::string shown = term_text(answer) + " " + std::string(text(Word::trace_arrow)) + " " +
+  std::string shown = term_text(answer) + " " + std::string(sjis_text(Word::trace_arrow)) + " " +
                       plain_term_text(answer);
   if (answer.kind() != TermKind::kCompound || answer.arity() > 2) return shown;
   const OperatorTable& operators = OperatorTable::standard();
   const std::optional<Operator> op =
       answer.arity() == 2 ? operators.infix(answer.text()) : operators.prefix(answer.text());
   if (!op) return shown;
-  return shown + std::string(text(Word::explain_record_separator)) +
-         std::string(text(Word::parse_operator)) + " " + answer.text() + " " +
+  return shown + std::string(sjis_text(Word::explain_record_separator)) +
+         std::string(sjis_text(Word::parse_operator)) + " " + answer.text() + " " +
          std::string(type_name(op->type)) + " " + std::to_string(op->priority);
 }
 

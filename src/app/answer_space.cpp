@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/answer_space.h"
 
-#include "console/term/term_writer.h"
-
 namespace bpconsult {
 
 AnswerSpace::AnswerSpace(const Knowledge& knowledge) : knowledge_(knowledge) {
@@ -100,14 +98,6 @@ void AnswerSpace::for_each_completion(const PartialChoice& given,
       choice[q] = 0;
     }
   }
-}
-
-std::string typed_text(const Value& value) {
-  const Term& t = value.to_term();
-  if (t.kind() == TermKind::kCompound && t.text() == "-" && t.arity() == 2) {
-    return term_text(t.args()[0]) + "-" + term_text(t.args()[1]);
-  }
-  return term_text(t);
 }
 
 }  // namespace bpconsult

@@ -87,7 +87,4 @@ class AnswerSpace {
   std::vector<std::vector<std::vector<Value>>> allowed_;
 };
 
-// An answer as the user types it, without its period: low-medium, not low - medium.
-std::string typed_text(const Value& value);
-
 }  // namespace bpconsult

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 #include "console/reader/answer_reader.h"
 #include "console/screen/output_device.h"
@@ -42,17 +43,12 @@ class KeptOutput : public OutputDevice {
   std::string bytes_;
 };
 
-std::string frame_name(int frame) {
-  const std::string number = std::to_string(frame);
-  return std::string(text(frame_word)) + (number.size() < 2 ? " " : "") + number;
-}
-
 std::string shown_value(const std::optional<Value>& value) {
-  return value ? typed_text(*value) : std::string(text(trace_unset));
+  return value ? typed_text(*value) : std::string(sjis_text(trace_unset));
 }
 
 std::string pair_text(std::string_view attribute, const std::optional<Value>& value) {
-  return std::string(attribute) + " " + std::string(text(pair_separator)) + " " +
+  return std::string(attribute) + " " + std::string(sjis_text(pair_separator)) + " " +
          shown_value(value);
 }
 
@@ -63,15 +59,6 @@ std::string allowed_text(const std::vector<Value>& allowed) {
     shown += typed_text(value);
   }
   return shown + "]";
-}
-
-std::string frame_list(const std::vector<int>& frames) {
-  std::string shown;
-  for (int frame : frames) {
-    shown += shown.empty() ? std::string(text(frame_word)) : std::string(text(list_separator));
-    shown += std::to_string(frame);
-  }
-  return shown;
 }
 
 // Lines ended by LF, from the reader's CR LF, without the line end it starts with.
@@ -154,9 +141,9 @@ std::vector<ConclusionTrace> trace_record(const AnswerSpace& space, const Partia
 }
 
 std::string trace_text(const AnswerSpace& space, const PartialChoice& given) {
-  std::string out = std::string(text(trace_record_lead));
+  std::string out = std::string(sjis_text(trace_record_lead));
   for (std::size_t q = 0; q < space.question_count(); ++q) {
-    if (q > 0) out += text(trace_separator);
+    if (q > 0) out += sjis_text(trace_separator);
     std::optional<Value> value;
     if (q < given.size() && given[q]) value = space.answers(q)[*given[q]];
     out += pair_text(space.question(q), value);
@@ -164,41 +151,42 @@ std::string trace_text(const AnswerSpace& space, const PartialChoice& given) {
   out += "\n";
   const std::vector<ConclusionTrace> traces = trace_record(space, given);
   for (std::size_t c = 0; c < traces.size(); ++c) {
-    out.append("\n").append(text(trace_heading_mark)).append(" ");
+    out.append("\n").append(sjis_text(trace_heading_mark)).append(" ");
     out.append(space.conclusion(c)).append("\n");
     for (const FrameStep& step : traces[c].frames) {
       const Value& concluded = space.frame_value(step.frame);
-      out += frame_name(step.frame) + "  " + pair_text(space.conclusion(c), concluded) + "\n";
+      out +=
+          aligned_frame_name(step.frame) + "  " + pair_text(space.conclusion(c), concluded) + "\n";
       for (const ConditionStep& condition : step.conditions) {
         const Word mark = condition.verdict == Verdict::kHolds   ? trace_holds_mark
                           : condition.verdict == Verdict::kFails ? explain_failed_mark
                                                                  : trace_open_mark;
         out += "    " + pair_text(space.attribute(condition.slot), condition.value) + " " +
-               std::string(text(trace_member)) + " " + allowed_text(condition.allowed) + " " +
-               std::string(text(trace_arrow)) + " " + std::string(text(mark)) + "\n";
+               std::string(sjis_text(trace_member)) + " " + allowed_text(condition.allowed) + " " +
+               std::string(sjis_text(trace_arrow)) + " " + std::string(sjis_text(mark)) + "\n";
       }
       if (step.verdict == Verdict::kHolds) {
-        out += "    " + std::string(text(trace_held)) + pair_text(space.conclusion(c), concluded) +
-               "\n";
+        out += "    " + std::string(sjis_text(trace_held)) +
+               pair_text(space.conclusion(c), concluded) + "\n";
       } else if (step.verdict == Verdict::kOpen && !traces[c].possible.empty()) {
-        out += "    " + std::string(text(trace_open)) + frame_list(traces[c].possible) + "\n";
+        out += "    " + std::string(sjis_text(trace_open)) + frame_list(traces[c].possible) + "\n";
       }
     }
     if (!traces[c].held && traces[c].possible.empty()) {
-      out += "    " + std::string(text(trace_no_frame)) + "\n";
+      out += "    " + std::string(sjis_text(trace_no_frame)) + "\n";
     }
   }
   out += "\n";
   for (std::size_t c = 0; c < traces.size(); ++c) {
-    out +=
-        std::string(text(trace_conclusion_lead)) + pair_text(space.conclusion(c), traces[c].value);
-    out += text(explain_record_separator);
+    out += std::string(sjis_text(trace_conclusion_lead)) +
+           pair_text(space.conclusion(c), traces[c].value);
+    out += sjis_text(explain_record_separator);
     if (traces[c].held) {
-      out += frame_name(traces[c].held.value());
+      out += aligned_frame_name(traces[c].held.value());
     } else if (!traces[c].possible.empty()) {
-      out += text(trace_undecided);
+      out += sjis_text(trace_undecided);
     } else {
-      out += text(trace_no_frame);
+      out += sjis_text(trace_no_frame);
     }
     out += "\n";
   }
@@ -221,7 +209,7 @@ TraceAnswer trace_answers(const Knowledge& knowledge, std::string_view argument)
   }
   const AnswerSpace space(knowledge);
   if (answers.size() > space.question_count()) {
-    return {std::string(text(trace_too_many)) + std::to_string(space.question_count()) + "\n",
+    return {std::string(sjis_text(trace_too_many)) + std::to_string(space.question_count()) + "\n",
             true};
   }
   PartialChoice given(space.question_count());
@@ -230,11 +218,11 @@ TraceAnswer trace_answers(const Knowledge& knowledge, std::string_view argument)
       if (answers[q].is_ground() && answers[q] == space.answers(q)[a].to_term()) given[q] = a;
     }
     if (given[q]) continue;
-    std::string out = std::string(text(trace_wrong_answer)) + std::string(space.question(q)) + " " +
-                      std::string(text(pair_separator)) + " " + term_text(answers[q]) + "\n" +
-                      std::string(text(trace_valid_answers)) + "\n";
+    std::string out = std::string(sjis_text(trace_wrong_answer)) + std::string(space.question(q)) +
+                      " " + std::string(sjis_text(pair_separator)) + " " + term_text(answers[q]) +
+                      "\n" + std::string(sjis_text(trace_valid_answers)) + "\n";
     for (const AttributeValue& valid : knowledge.attribute(q).values) {
-      out += "    " + typed_text(valid.value) + std::string(text(valid_answer_suffix)) + "  " +
+      out += "    " + typed_text(valid.value) + std::string(sjis_text(valid_answer_suffix)) + "  " +
              valid.description + "\n";
     }
     return {out, true};

@@ -102,9 +102,9 @@ std::string usage_error_text(std::string_view argument, bool shift_jis_locale, W
     shown += byte < 0x20 || byte == 0x7F ? '?' : ch;
   }
   std::string message =
-      text_for_locale(text(in_language(message_word, language)), shift_jis_locale);
+      text_for_locale(sjis_text(in_language(message_word, language)), shift_jis_locale);
   message.append(" ").append(shown).append("\n");
-  message += text_for_locale(text(in_language(Word::usage_hint, language)), shift_jis_locale);
+  message += text_for_locale(sjis_text(in_language(Word::usage_hint, language)), shift_jis_locale);
   message += '\n';
   return message;
 }

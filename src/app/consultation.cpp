@@ -42,7 +42,7 @@ bool run_consultation(Console& console, const RunOptions& options) {
   Record record = knowledge.new_record();
   sound_bell(console.screen);
   console.screen.clear();
-  show_text_at(console.screen, Sgr::yellow, kNoticePos, text(Word::consultation_notice));
+  show_text_at(console.screen, Sgr::yellow, kNoticePos, sjis_text(Word::consultation_notice));
   console.screen.set_attributes(Sgr::reset);
   const AnswerSpace space(knowledge);
   const std::optional<Term> last =
@@ -89,7 +89,7 @@ void ask_question(Console& console, const Knowledge& knowledge, AttributeIndex q
   write_question(screen, knowledge.attribute(question));
   if (previous != nullptr) {
     show_text_at(screen, Sgr::cyan, kParseBelowQuestion,
-                 std::string(text(Word::parse_lead)) + answer_parse_text(*previous));
+                 std::string(sjis_text(Word::parse_lead)) + answer_parse_text(*previous));
     screen.set_attributes(Sgr::white);
   }
   record[question] = read_checked_answer(console, knowledge, question, record, tutor, answered);
@@ -103,7 +103,7 @@ ValueIndex read_checked_answer(Console& console, const Knowledge& knowledge,
   int why_level = 0;
   for (;;) {
     const Term answer = console.reader.read_answer();
-    if (tutor != nullptr && answer == term(Word::why_answer)) {
+    if (tutor != nullptr && answer == word_term(Word::why_answer)) {
       PartialChoice given(knowledge.question_count());
       for (AttributeIndex q = 0; q < question && q < record.size(); ++q) given[q] = record[q];
       why_level = show_why(console, *tutor, given, question, why_level);
@@ -123,8 +123,8 @@ ValueIndex read_checked_answer(Console& console, const Knowledge& knowledge,
     sound_bell(screen);
     screen.set_attributes(Sgr::green);
     screen.new_line();
-    screen.write_term(pair_term(term(Word::invalid_answer_lead), Term::word(asked.name)));
-    screen.write_term(term(Word::invalid_answer_tail));
+    screen.write_term(pair_term(word_term(Word::invalid_answer_lead), Term::word(asked.name)));
+    screen.write_term(word_term(Word::invalid_answer_tail));
     screen.new_line();
     screen.set_attributes(Sgr::reset);
     list_valid_answers(console, knowledge, question);
@@ -139,7 +139,7 @@ void list_valid_answers(Console& console, const Knowledge& knowledge, AttributeI
   for (const AttributeValue& answer : asked.values) {
     screen.spaces(4);
     screen.write_term(pair_term(Term::word(answer.description), answer.value.to_term()));
-    screen.write_term(term(Word::valid_answer_suffix));
+    screen.write_term(word_term(Word::valid_answer_suffix));
     screen.new_line();
   }
   screen.new_line();
@@ -151,29 +151,29 @@ bool show_answer_echo(Console& console, const Knowledge& knowledge, const Record
   Screen& screen = console.screen;
   sound_bell(screen);
   screen.clear();
-  type_text_at(screen, kUnderlinedWhite, {5, 5}, text(Word::echo_title));
+  type_text_at(screen, kUnderlinedWhite, {5, 5}, sjis_text(Word::echo_title));
   screen.new_line();
   screen.new_line();
   screen.set_attributes({Sgr::blink, Sgr::green});
   for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
-    screen.write_term(term(Word::answer_echo_prefix));
+    screen.write_term(word_term(Word::answer_echo_prefix));
     write_pair(screen, knowledge, record, q);
     screen.new_line();
   }
   screen.new_line();
   screen.set_attributes(Sgr::yellow);
   for (std::size_t k = 0; k < knowledge.conclusion_count(); ++k) {
-    screen.write_term(term(Word::conclusion_echo_prefix));
+    screen.write_term(word_term(Word::conclusion_echo_prefix));
     write_pair(screen, knowledge, record, knowledge.conclusion(k));
     screen.new_line();
   }
-  screen.write_term(term(Word::echo_closing_text));
+  screen.write_term(word_term(Word::echo_closing_text));
   if (last_answer != nullptr) {
     show_text_at(screen, Sgr::cyan, kParseOnEcho,
-                 std::string(text(Word::parse_lead)) + answer_parse_text(*last_answer));
+                 std::string(sjis_text(Word::parse_lead)) + answer_parse_text(*last_answer));
   }
-  type_text_at(screen, Sgr::yellow, {20, 5}, text(Word::echo_inference_notice));
-  type_text_at(screen, Sgr::white, {21, 5}, text(Word::echo_enter_prompt));
+  type_text_at(screen, Sgr::yellow, {20, 5}, sjis_text(Word::echo_inference_notice));
+  type_text_at(screen, Sgr::white, {21, 5}, sjis_text(Word::echo_enter_prompt));
   return console.reader.read_key() == kReturnKey;
 }
 
@@ -182,20 +182,20 @@ void show_no_frame_screen(Console& console, const Knowledge& knowledge, const Re
   Screen& screen = console.screen;
   sound_bell(screen);
   screen.clear();
-  type_text_at(screen, kUnderlinedWhite, {5, 5}, text(Word::nf_title));
-  type_text_at(screen, Sgr::white, {7, 5}, text(Word::nf_text));
+  type_text_at(screen, kUnderlinedWhite, {5, 5}, sjis_text(Word::nf_title));
+  type_text_at(screen, Sgr::white, {7, 5}, sjis_text(Word::nf_text));
   screen.set_attributes(Sgr::yellow);
   screen.move_to(8, 1);
-  screen.write_term(term(Word::conclusion_echo_prefix));
+  screen.write_term(word_term(Word::conclusion_echo_prefix));
   screen.write_term(Term::word(knowledge.attribute(conclusion).name));
   screen.set_attributes(Sgr::green);
   screen.move_to(10, 1);
   for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
-    screen.write_term(term(Word::answer_echo_prefix));
+    screen.write_term(word_term(Word::answer_echo_prefix));
     write_pair(screen, knowledge, record, q);
     screen.new_line();
   }
-  type_text_at(screen, Sgr::white, {20, 5}, text(Word::nf_hint));
+  type_text_at(screen, Sgr::white, {20, 5}, sjis_text(Word::nf_hint));
 }
 
 void show_result_screen(Console& console, const Knowledge& knowledge, const Record& record) {
@@ -213,7 +213,7 @@ void show_result_screen(Console& console, const Knowledge& knowledge, const Reco
   // Drawn after the texts, over their margins.
   draw_frame(screen, Sgr::cyan, kResultFrame);
   screen.move_to(1, 15);
-  screen.write_term(term(Word::result_title));
+  screen.write_term(word_term(Word::result_title));
 }
 
 }  // namespace bpconsult

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 #include "console/screen/target_console.h"
 
@@ -45,32 +46,27 @@ std::string value_name(const AnswerSpace& space, RecordSlot slot, std::size_t va
 }
 
 std::string pair_name(const AnswerSpace& space, RecordSlot slot, std::size_t value) {
-  return std::string(space.attribute(slot)) + " " + std::string(text(pair_separator)) + " " +
-         value_name(space, slot, value);
-}
-
-std::string frame_name(int frame) {
-  return std::string(text(frame_word)) + std::to_string(frame);
+  return typed_pair(space.attribute(slot), space.domain(slot)[value]);
 }
 
 template <typename T, typename F>
 std::string joined(const std::vector<T>& items, Word separator, F name) {
   std::string shown;
   for (const T& item : items) {
-    if (!shown.empty()) shown += text(separator);
+    if (!shown.empty()) shown += sjis_text(separator);
     shown += name(item);
   }
-  return shown.empty() ? std::string(text(table_none)) : shown;
+  return shown.empty() ? std::string(sjis_text(table_none)) : shown;
 }
 
 void write_table(std::string& out, const AnswerSpace& space, const DecisionTable& table) {
-  out.append("\n").append(text(trace_heading_mark)).append(" ");
+  out.append("\n").append(sjis_text(trace_heading_mark)).append(" ");
   out.append(space.conclusion(table.conclusion)).append("\n");
   const std::size_t across = table.slots.size() - 1;
   const std::vector<RecordSlot> down(table.slots.begin(), std::prev(table.slots.end()));
-  out.append(text(table_rows_are));
+  out.append(sjis_text(table_rows_are));
   out += joined(down, table_rows_by, [&](RecordSlot s) { return std::string(space.attribute(s)); });
-  out.append(text(explain_record_separator)).append(text(table_columns_are));
+  out.append(sjis_text(explain_record_separator)).append(sjis_text(table_columns_are));
   out.append(space.attribute(table.slots[across])).append("\n");
   // Each place down takes a column as wide as its name and its widest value.
   std::vector<int> widths;
@@ -100,7 +96,7 @@ void write_table(std::string& out, const AnswerSpace& space, const DecisionTable
     row += "| ";
     for (std::size_t v = 0; v < row_length; ++v) {
       const int frame = table.frames[at + v];
-      row += padded(frame == 0 ? std::string(text(table_gap_mark)) : std::to_string(frame),
+      row += padded(frame == 0 ? std::string(sjis_text(table_gap_mark)) : std::to_string(frame),
                     widths[across]);
     }
     while (!row.empty() && row.back() == ' ') row.pop_back();
@@ -201,13 +197,13 @@ TableChecks check_tables(const AnswerSpace& space, const std::vector<DecisionTab
 }
 
 std::string decision_table_text(const AnswerSpace& space) {
-  std::string out = std::string(text(table_title)) + "\n";
+  std::string out = std::string(sjis_text(table_title)) + "\n";
   const std::vector<DecisionTable> tables = decision_tables(space);
   for (const DecisionTable& table : tables) write_table(out, space, table);
   const TableChecks checks = check_tables(space, tables);
-  out.append("\n").append(text(table_checks_heading)).append("\n");
+  out.append("\n").append(sjis_text(table_checks_heading)).append("\n");
   const auto line = [&out](Word lead, const std::string& shown) {
-    out.append(text(lead)).append(shown).append("\n");
+    out.append(sjis_text(lead)).append(shown).append("\n");
   };
   line(table_gap, joined(checks.gaps, explain_record_separator, [&](const auto& gap) {
          std::string cell;
@@ -220,7 +216,7 @@ std::string decision_table_text(const AnswerSpace& space) {
          return cell;
        }));
   line(table_overlap, joined(checks.overlaps, explain_record_separator, [](const Overlap& o) {
-         return frame_name(o.frame) + " " + std::string(text(trace_arrow_back)) + " " +
+         return frame_name(o.frame) + " " + std::string(sjis_text(trace_arrow_back)) + " " +
                 frame_name(o.before);
        }));
   line(table_unreached, joined(checks.unreached, list_separator, frame_name));
@@ -228,10 +224,12 @@ std::string decision_table_text(const AnswerSpace& space) {
        joined(checks.allow_all, explain_record_separator, [&](const LooseCondition& l) {
          return frame_name(l.frame) + " " + std::string(space.attribute(l.slot));
        }));
-  out.append(text(table_unused)).append(checks.idle.empty() ? text(table_none) : "").append("\n");
+  out.append(sjis_text(table_unused))
+      .append(checks.idle.empty() ? sjis_text(table_none) : "")
+      .append("\n");
   for (const IdleRegion& region : checks.idle) {
     out += "    " + pair_name(space, region.slot, region.value) + " " +
-           std::string(text(table_region_when)) +
+           std::string(sjis_text(table_region_when)) +
            joined(region.idle, list_separator,
                   [&](RecordSlot s) { return std::string(space.attribute(s)); }) +
            "\n";

@@ -8,6 +8,7 @@
 
 #include "app/answer_space.h"
 #include "app/readings.h"
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 #include "console/screen/target_console.h"
 
@@ -20,20 +21,12 @@ using Layout = ExplanationLayout;
 constexpr TextAttr kUnderlinedYellow{Sgr::underline, Sgr::yellow};
 constexpr TextAttr kChangedFrame{Sgr::underline, Sgr::magenta};
 
-// How a value is written in a condition's cell: in its short form when the knowledge gives
-// it one, so that a row fits, else as this edition shows a value (an answer as typed).
-std::string value_text(const Attribute& attribute, ValueIndex value) {
-  const AttributeValue& v = attribute.values[value];
-  if (!v.short_text.empty()) return v.short_text;
-  return shown_value(v);
-}
-
 std::string allowed_text(const Knowledge& knowledge, const Condition& condition) {
   const Attribute& attribute = knowledge.attribute(condition.attribute);
   std::string shown;
   for (ValueIndex value : condition.allowed) {
-    if (!shown.empty()) shown += text(explain_value_separator);
-    shown += value_text(attribute, value);
+    if (!shown.empty()) shown += sjis_text(explain_value_separator);
+    shown += cell_text(attribute, value);
   }
   return shown;
 }
@@ -42,11 +35,6 @@ const FrameTried* tried(const SearchTrace& trace, int frame) {
   const auto at = std::find_if(trace.begin(), trace.end(),
                                [frame](const FrameTried& t) { return t.frame == frame; });
   return at == trace.end() ? nullptr : &*at;
-}
-
-std::string frame_number(int frame) {
-  std::string number = std::to_string(frame);
-  return std::string(number.size() < 2 ? 2 - number.size() : 0, ' ') + number;
 }
 
 bool same_mark(const FrameTried* a, const FrameTried* b) {
@@ -63,18 +51,17 @@ void write_record(Screen& screen, const Knowledge& knowledge, const Record& reco
   const auto pairs = [&](bool named) {
     std::vector<std::string> shown;
     for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
-      const std::string answer = typed_text(knowledge.value(q, *record[q]));
-      shown.push_back(named ? knowledge.attribute(q).name + " " +
-                                  std::string(text(pair_separator)) + " " + answer
-                            : answer);
+      const Value& answer = knowledge.value(q, *record[q]);
+      shown.push_back(named ? typed_pair(knowledge.attribute(q).name, answer) : typed_text(answer));
     }
     return shown;
   };
   const auto width = [](const std::vector<std::string>& shown) {
-    int columns = text_columns(text(explain_record_lead)) + text_columns(text(explain_record_tail));
+    int columns =
+        text_columns(sjis_text(explain_record_lead)) + text_columns(sjis_text(explain_record_tail));
     for (std::size_t q = 0; q < shown.size(); ++q) {
       columns +=
-          text_columns(shown[q]) + (q > 0 ? text_columns(text(explain_record_separator)) : 0);
+          text_columns(shown[q]) + (q > 0 ? text_columns(sjis_text(explain_record_separator)) : 0);
     }
     return columns + 1;  // the blank that may even it out
   };
@@ -82,12 +69,12 @@ void write_record(Screen& screen, const Knowledge& knowledge, const Record& reco
   constexpr int kRoom = 79 - Layout::kRecord.column;
   std::vector<std::string> shown = pairs(true);
   if (width(shown) > kRoom) shown = pairs(false);
-  show_text_at(screen, Sgr::white, Layout::kRecord, text(explain_record_lead));
-  int columns = text_columns(text(explain_record_lead));
+  show_text_at(screen, Sgr::white, Layout::kRecord, sjis_text(explain_record_lead));
+  int columns = text_columns(sjis_text(explain_record_lead));
   for (std::size_t q = 0; q < shown.size(); ++q) {
     if (q > 0) {
-      screen.write_text(text(explain_record_separator));
-      columns += text_columns(text(explain_record_separator));
+      screen.write_text(sjis_text(explain_record_separator));
+      columns += text_columns(sjis_text(explain_record_separator));
     }
     const bool selected = what_if != nullptr && what_if->selected == q;
     screen.set_attributes(selected ? kUnderlinedYellow : TextAttr(Sgr::white));
@@ -96,22 +83,24 @@ void write_record(Screen& screen, const Knowledge& knowledge, const Record& reco
     columns += text_columns(shown[q]);
   }
   if (columns % 2 != 0) screen.write_text(" ");
-  screen.write_text(text(explain_record_tail));
+  screen.write_text(sjis_text(explain_record_tail));
 }
 
 // The headings are the attributes that the conclusion's first frame reads.
 void write_heading(Screen& screen, int row, const Knowledge& knowledge, const Frame& frame) {
-  show_text_at(screen, kUnderlinedWhite, {row, Layout::kNumberColumn}, text(explain_frame_heading));
+  show_text_at(screen, kUnderlinedWhite, {row, Layout::kNumberColumn},
+               sjis_text(explain_frame_heading));
   for (std::size_t k = 0; k < frame.conditions.size(); ++k) {
     show_text_at(screen, kUnderlinedWhite, {row, Layout::condition_column(static_cast<int>(k)) + 2},
                  knowledge.attribute(frame.conditions[k].attribute).name);
   }
   // The lead, where a knowledge file's long name leaves room for it before column 79.
   const std::string& name = knowledge.attribute(frame.conclusion).name;
-  const bool lead =
-      Layout::kValueColumn + text_columns(text(explain_conclusion_lead)) + text_columns(name) <= 79;
+  const bool lead = Layout::kValueColumn + text_columns(sjis_text(explain_conclusion_lead)) +
+                        text_columns(name) <=
+                    79;
   show_text_at(screen, kUnderlinedWhite, {row, Layout::kValueColumn},
-               (lead ? std::string(text(explain_conclusion_lead)) : std::string()) + name);
+               (lead ? std::string(sjis_text(explain_conclusion_lead)) : std::string()) + name);
 }
 
 // One frame on its row: held (yellow, marked), tried and failed (the first condition that
@@ -121,14 +110,15 @@ void write_frame(Screen& screen, int row, const Knowledge& knowledge, int number
                  const Frame& frame, const FrameTried* trial, bool changed) {
   const bool held = trial != nullptr && trial->check.holds;
   const TextAttr attr = held ? TextAttr(Sgr::yellow) : TextAttr(Sgr::white);
-  if (held) show_text_at(screen, attr, {row, Layout::kHeldMarkColumn}, text(explain_held_mark));
+  if (held)
+    show_text_at(screen, attr, {row, Layout::kHeldMarkColumn}, sjis_text(explain_held_mark));
   show_text_at(screen, changed ? kChangedFrame : attr, {row, Layout::kNumberColumn},
                frame_number(number));
   const std::vector<Condition>& conditions = frame.conditions;
   for (std::size_t k = 0; k < conditions.size(); ++k) {
     const int column = Layout::condition_column(static_cast<int>(k));
     const bool failed = trial != nullptr && trial->check.first_failed == k;
-    if (failed) show_text_at(screen, Sgr::red, {row, column}, text(explain_failed_mark));
+    if (failed) show_text_at(screen, Sgr::red, {row, column}, sjis_text(explain_failed_mark));
     show_text_at(screen, failed ? TextAttr(Sgr::red) : attr, {row, column + 2},
                  allowed_text(knowledge, conditions[k]));
   }
@@ -139,7 +129,7 @@ void write_frame(Screen& screen, int row, const Knowledge& knowledge, int number
 }  // namespace
 
 void await_explanation(Console& console) {
-  const std::string_view prompt = text(explain_result_prompt);
+  const std::string_view prompt = sjis_text(explain_result_prompt);
   type_text_at(console.screen, Sgr::yellow, Layout::kResultPrompt, prompt);
   wait_for_return(console,
                   {Layout::kResultPrompt.row, Layout::kResultPrompt.column + text_columns(prompt)});
@@ -152,7 +142,7 @@ void show_explanation(Console& console, const Knowledge& knowledge, const Record
   screen.clear();
   if (first) sound_bell(screen);
   draw_frame(screen, Sgr::cyan, Layout::kFrame);
-  show_text_at(screen, Sgr::cyan, Layout::kTitle, text(explain_title));
+  show_text_at(screen, Sgr::cyan, Layout::kTitle, sjis_text(explain_title));
   const std::vector<Frame>& frames = knowledge.frames();
   int row = Layout::kFirstRow;
   for (std::size_t c = 0; c < knowledge.conclusion_count(); ++c) {
@@ -163,11 +153,11 @@ void show_explanation(Console& console, const Knowledge& knowledge, const Record
       // (A read conclusion that no frame gave, which only a what-if record of a knowledge
       // with a gap can have, shows as not known.)
       show_text_at(screen, Sgr::green, {row++, Layout::kTextColumn},
-                   std::string(text(explain_reads_first)) +
+                   std::string(sjis_text(explain_reads_first)) +
                        (record[read] ? shown_pair(knowledge, read, *record[read])
                                      : knowledge.attribute(read).name + " " +
-                                           std::string(text(pair_separator)) + " " +
-                                           std::string(text(trace_unset))));
+                                           std::string(sjis_text(pair_separator)) + " " +
+                                           std::string(sjis_text(trace_unset))));
     }
     bool heading = false;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -185,10 +175,11 @@ void show_explanation(Console& console, const Knowledge& knowledge, const Record
   write_record(screen, knowledge, record, what_if);
   // The legend is typed when the screen first shows; a what-if redraw shows it at once.
   const auto legend = first ? type_text_at : show_text_at;
-  legend(screen, Sgr::white, {Layout::kLegendRow, Layout::kTextColumn}, text(explain_legend));
+  legend(screen, Sgr::white, {Layout::kLegendRow, Layout::kTextColumn}, sjis_text(explain_legend));
   legend(screen, Sgr::white, {Layout::kCellsLegendRow, Layout::kTextColumn},
-         text(explain_cells_legend));
-  if (what_if != nullptr) show_text_at(screen, Sgr::white, Layout::kWhatIfKeys, text(whatif_keys));
+         sjis_text(explain_cells_legend));
+  if (what_if != nullptr)
+    show_text_at(screen, Sgr::white, Layout::kWhatIfKeys, sjis_text(whatif_keys));
 }
 
 }  // namespace bpconsult

@@ -119,7 +119,7 @@ Term pair_term(Term left, Term right) {
   std::vector<Term> parts;
   parts.push_back(std::move(left));
   parts.push_back(std::move(right));
-  return Term::compound(text(Word::pair_separator), std::move(parts));
+  return Term::compound(sjis_text(Word::pair_separator), std::move(parts));
 }
 
 Term pair_term(const Knowledge& knowledge, AttributeIndex attribute, ValueIndex value) {

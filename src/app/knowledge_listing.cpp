@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/knowledge.h"
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 
 namespace bpconsult {
@@ -30,7 +31,7 @@ class Listing {
 };
 
 void list_answers(Listing& out, const Knowledge& knowledge) {
-  out.line(text(listing_answers_heading));
+  out.line(sjis_text(listing_answers_heading));
   for (AttributeIndex q = 0; q < knowledge.question_count(); ++q) {
     const Attribute& question = knowledge.attribute(q);
     out.line();
@@ -38,7 +39,7 @@ void list_answers(Listing& out, const Knowledge& knowledge) {
     while (!heading.empty() && heading.back() == ' ') heading.pop_back();
     out.line(heading);
     for (const AttributeValue& answer : question.values) {
-      std::string typed = shown_value(answer) + std::string(text(valid_answer_suffix));
+      std::string typed = shown_value(answer) + std::string(sjis_text(valid_answer_suffix));
       typed.resize(std::max(typed.size() + 1, kAnswerColumnWidth), ' ');
       out.line(kIndent, typed + answer.description);
     }
@@ -48,18 +49,17 @@ void list_answers(Listing& out, const Knowledge& knowledge) {
 // A frame: its number and what it concludes, then one condition a line, each naming the
 // attribute it reads and its allowed values in stored order.
 void list_frames(Listing& out, const Knowledge& knowledge) {
-  out.line(text(listing_frames_heading));
-  out.line(kIndent, text(listing_frames_rule_1));
-  out.line(kIndent, text(listing_frames_rule_2));
-  out.line(kIndent, text(listing_frames_rule_3));
-  out.line(kIndent, text(listing_stages_note));
+  out.line(sjis_text(listing_frames_heading));
+  out.line(kIndent, sjis_text(listing_frames_rule_1));
+  out.line(kIndent, sjis_text(listing_frames_rule_2));
+  out.line(kIndent, sjis_text(listing_frames_rule_3));
+  out.line(kIndent, sjis_text(listing_stages_note));
   const std::vector<Frame>& frames = knowledge.frames();
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const Frame& frame = frames[i];
-    std::string number = std::to_string(i + 1);
-    number.insert(0, number.size() < 2 ? 1 : 0, ' ');
     out.line();
-    out.line(std::string(text(listing_frame_lead)) + " " + number + "  " +
+    out.line(std::string(sjis_text(listing_frame_lead)) + " " +
+             frame_number(static_cast<int>(i + 1)) + "  " +
              shown_pair(knowledge, frame.conclusion, frame.value));
     for (const Condition& condition : frame.conditions) {
       std::string allowed;
@@ -68,13 +68,13 @@ void list_frames(Listing& out, const Knowledge& knowledge) {
             .append(shown_value(knowledge.attribute(condition.attribute).values[value]));
       }
       out.line(kIndent + 4, knowledge.attribute(condition.attribute).name + " " +
-                                std::string(text(pair_separator)) + " " + allowed);
+                                std::string(sjis_text(pair_separator)) + " " + allowed);
     }
   }
 }
 
 void list_advice(Listing& out, const Knowledge& knowledge) {
-  out.line(text(listing_advice_heading));
+  out.line(sjis_text(listing_advice_heading));
   for (const Advice& advice : knowledge.advice()) {
     out.line();
     out.line(shown_pair(knowledge, advice.attribute, advice.value));
@@ -87,7 +87,7 @@ void list_advice(Listing& out, const Knowledge& knowledge) {
 
 std::string knowledge_listing(const Knowledge& knowledge) {
   Listing out;
-  out.line(text(listing_title));
+  out.line(sjis_text(listing_title));
   out.line();
   list_answers(out, knowledge);
   out.line();
@@ -95,8 +95,8 @@ std::string knowledge_listing(const Knowledge& knowledge) {
   out.line();
   list_advice(out, knowledge);
   out.line();
-  out.line(text(listing_closing_1));
-  out.line(text(listing_closing_2));
+  out.line(sjis_text(listing_closing_1));
+  out.line(sjis_text(listing_closing_2));
   return out.take();
 }
 

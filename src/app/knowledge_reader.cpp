@@ -409,7 +409,7 @@ class Reader {
   // Name = Value, both known; none after the error.
   std::optional<std::pair<std::size_t, ValueIndex>> known_pair(const Term& term, Word unknown) {
     if (term.kind() != TermKind::kCompound || term.arity() != 2 ||
-        term.text() != text(pair_separator)) {
+        term.text() != sjis_text(pair_separator)) {
       error(place_of(term), say(kf_not_pair));
       return std::nullopt;
     }
@@ -496,7 +496,7 @@ class Reader {
     const std::string& own = declared_[concluded->first].attribute.name;
     for (const Term& condition : *conditions) {
       if (condition.kind() != TermKind::kCompound || condition.arity() != 2 ||
-          condition.text() != text(pair_separator)) {
+          condition.text() != sjis_text(pair_separator)) {
         return error(place_of(condition), say(kf_not_conditions));
       }
       const Term& name = condition.args()[0];
@@ -555,7 +555,7 @@ class Reader {
   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): attribute then value, as a pair reads
   std::string pair_text(std::size_t attribute, ValueIndex value) const {
     const Attribute& a = declared_[attribute].attribute;
-    return a.name + " " + std::string(text(pair_separator)) + " " +
+    return a.name + " " + std::string(sjis_text(pair_separator)) + " " +
            term_text(a.values[value].value.to_term());
   }
 
@@ -579,7 +579,7 @@ class Reader {
       const Attribute& a = d.attribute;
       if (d.conclusion) {
         for (ValueIndex v = 0; v < a.values.size(); ++v) {
-          fit_line(d.place, std::string(text(conclusion_echo_prefix)) + pair_text(i, v),
+          fit_line(d.place, std::string(sjis_text(conclusion_echo_prefix)) + pair_text(i, v),
                    ScreenLimits::kLineColumns);
         }
         continue;
@@ -593,8 +593,9 @@ class Reader {
                                                  std::to_string(ScreenLimits::kAnswers)}));
       }
       fit_line(d.place,
-               std::string(text(invalid_answer_lead)) + " " + std::string(text(pair_separator)) +
-                   " " + a.name + std::string(text(invalid_answer_tail)),
+               std::string(sjis_text(invalid_answer_lead)) + " " +
+                   std::string(sjis_text(pair_separator)) + " " + a.name +
+                   std::string(sjis_text(invalid_answer_tail)),
                ScreenLimits::kLineColumns);
     }
     std::vector<std::size_t> seen(declared_.size(), 0);
@@ -602,10 +603,10 @@ class Reader {
       const ValueIndex v = seen[attribute]++;
       const AttributeValue& answer = declared_[attribute].attribute.values[v];
       fit_line(place,
-               "    " + answer.description + " " + std::string(text(pair_separator)) + " " +
-                   term_text(answer.value.to_term()) + std::string(text(valid_answer_suffix)),
+               "    " + answer.description + " " + std::string(sjis_text(pair_separator)) + " " +
+                   term_text(answer.value.to_term()) + std::string(sjis_text(valid_answer_suffix)),
                ScreenLimits::kLineColumns);
-      fit_line(place, std::string(text(answer_echo_prefix)) + pair_text(attribute, v),
+      fit_line(place, std::string(sjis_text(answer_echo_prefix)) + pair_text(attribute, v),
                ScreenLimits::kLineColumns);
     }
     for (std::size_t i = 0; i < advice_.size(); ++i) {
@@ -694,7 +695,7 @@ class Reader {
         const Condition& condition = frame.conditions[k];
         std::vector<std::string> shown;
         for (ValueIndex v : condition.allowed) shown.push_back(cell_value(condition.attribute, v));
-        fit_cell(place, join(shown, text(explain_value_separator)), width(k, n));
+        fit_cell(place, join(shown, sjis_text(explain_value_separator)), width(k, n));
         if (&first == &frame)
           fit_cell(place, declared_[condition.attribute].attribute.name, width(k, n));
       }
@@ -711,8 +712,8 @@ class Reader {
         for (ValueIndex v = 0; v < declared_[*previous].attribute.values.size(); ++v) {
           const Attribute& read = declared_[*previous].attribute;
           fit_line(declared_[i].place,
-                   std::string(text(explain_reads_first)) + read.name + " " +
-                       std::string(text(pair_separator)) + " " + shown_value(read.values[v]),
+                   std::string(sjis_text(explain_reads_first)) + read.name + " " +
+                       std::string(sjis_text(pair_separator)) + " " + shown_value(read.values[v]),
                    static_cast<std::size_t>(79 - Layout::kTextColumn));
         }
       }
@@ -920,7 +921,7 @@ std::string message_text(Word word, std::initializer_list<std::string_view> name
                          Language language) {
   // A message's English twin is the word after it (vocabulary.h).
   if (language != Language::kJapanese) word = static_cast<Word>(static_cast<std::size_t>(word) + 1);
-  std::string said(text(word));
+  std::string said(sjis_text(word));
   std::size_t n = 1;
   for (std::string_view name : names) {
     const std::string mark = "{" + std::to_string(n++) + "}";

@@ -1,44 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "app/knowledge_terms.h"
 
+#include "app/value_format.h"
 #include "app/vocabulary.h"
-#include "console/reader/char_class.h"
 #include "console/reader/syntax_error.h"
 
 namespace bpconsult {
 namespace {
 
-// A text, always in quotes.
-std::string quoted_text(const std::string& text) {
-  std::string written = word_text(text);
-  return written.starts_with('\'') ? written : "'" + written + "'";
-}
-
-// A value as it reads back: a word as word_text writes it; a compound of two plain words
-// under an infix operator written between them with no blank (low-medium); any other
-// compound in the canonical form functor(argument,...).
-std::string value_text(const Term& value) {
-  if (value.kind() != TermKind::kCompound) return word_text(value.text());
-  const std::vector<Term>& args = value.args();
-  if (args.size() == 2 && OperatorTable::standard().infix(value.text()) &&
-      args[0].kind() == TermKind::kWord && is_plain_word(args[0].text()) &&
-      args[1].kind() == TermKind::kWord && is_plain_word(args[1].text()) &&
-      is_symbol_word(value.text())) {
-    return args[0].text() + value.text() + args[1].text();
-  }
-  std::string text = is_plain_word(value.text()) ? value.text() : quoted_text(value.text());
-  text += '(';
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += value_text(args[i]);
-  }
-  return text + ')';
-}
-
 std::string pair_text(const Knowledge& knowledge, AttributeIndex attribute, ValueIndex value) {
   return word_text(knowledge.attribute(attribute).name) + " " +
-         std::string(text(Word::pair_separator)) + " " +
-         value_text(knowledge.value(attribute, value).to_term());
+         std::string(sjis_text(Word::pair_separator)) + " " +
+         file_text(knowledge.value(attribute, value).to_term());
 }
 
 }  // namespace
@@ -60,7 +33,7 @@ std::string knowledge_terms(const Knowledge& knowledge) {
     const std::string name = word_text(question.name);
     line("question(" + name + ", " + quoted_text(question.question) + ")");
     for (const AttributeValue& answer : question.values) {
-      line("answer(" + name + ", " + value_text(answer.value.to_term()) + ", " +
+      line("answer(" + name + ", " + file_text(answer.value.to_term()) + ", " +
            quoted_text(answer.description) + ")");
     }
     labels(q);
@@ -71,7 +44,7 @@ std::string knowledge_terms(const Knowledge& knowledge) {
     const Attribute& conclusion = knowledge.attribute(c);
     std::string values;
     for (const AttributeValue& v : conclusion.values) {
-      values += (values.empty() ? "" : ", ") + value_text(v.value.to_term());
+      values += (values.empty() ? "" : ", ") + file_text(v.value.to_term());
     }
     line("conclusion(" + word_text(conclusion.name) + ", [" + values + "])");
     for (ValueIndex v = 0; v < conclusion.values.size(); ++v) {
@@ -88,11 +61,11 @@ std::string knowledge_terms(const Knowledge& knowledge) {
       std::string allowed;
       for (ValueIndex value : condition.allowed) {
         allowed += (allowed.empty() ? "" : ", ") +
-                   value_text(knowledge.value(condition.attribute, value).to_term());
+                   file_text(knowledge.value(condition.attribute, value).to_term());
       }
       conditions += (conditions.empty() ? "" : ", ") +
                     word_text(knowledge.attribute(condition.attribute).name) + " " +
-                    std::string(text(Word::pair_separator)) + " [" + allowed + "]";
+                    std::string(sjis_text(Word::pair_separator)) + " [" + allowed + "]";
     }
     line("frame(" + pair_text(knowledge, frame.conclusion, frame.value) + ", [" + conditions +
          "])");

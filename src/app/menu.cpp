@@ -44,19 +44,19 @@ constexpr int kCascadeLines = static_cast<int>(std::size(kCascadeColours));
 
 void draw_main_menu(Console& console) {
   Screen& screen = console.screen;
-  screen.put_code(kEscape);
-  screen.write_term(term(Word::menu_mode_sequence));
+  screen.put_byte(kEscape);
+  screen.write_term(word_term(Word::menu_mode_sequence));
   screen.clear();
   screen.set_attributes(Sgr::reset);
   draw_frame(screen, Sgr::cyan, kMenuFrame);
-  show_text_at(screen, Sgr::white, {1, 10}, text(Word::series_title));
+  show_text_at(screen, Sgr::white, {1, 10}, sjis_text(Word::series_title));
   draw_frame(screen, Sgr::cyan, kProgramNameFrame);
-  type_text_at(screen, Sgr::white, {4, 14}, text(Word::program_name));
+  type_text_at(screen, Sgr::white, {4, 14}, sjis_text(Word::program_name));
   for (const MenuEntry& entry : kMenuTable) {
-    type_text_at(screen, entry.attr, {entry.row, kLabelColumn}, text(entry.label));
+    type_text_at(screen, entry.attr, {entry.row, kLabelColumn}, sjis_text(entry.label));
   }
-  type_text_at(screen, Sgr::white, {20, 20}, text(Word::menu_instruction_key));
-  type_text_at(screen, Sgr::yellow, {21, 20}, text(Word::menu_instruction_care));
+  type_text_at(screen, Sgr::white, {20, 20}, sjis_text(Word::menu_instruction_key));
+  type_text_at(screen, Sgr::yellow, {21, 20}, sjis_text(Word::menu_instruction_care));
 }
 
 }  // namespace
@@ -78,8 +78,8 @@ int start_up(Console& console, const RunOptions& options) {
 void title_screen(Console& console) {
   Screen& screen = console.screen;
   draw_frame(screen, Sgr::white, kTitleFrame);
-  show_text_at(screen, Sgr::white, {6, 9}, text(Word::program_title));
-  show_text_at(screen, Sgr::yellow, {7, 13}, text(Word::subtitle));
+  show_text_at(screen, Sgr::white, {6, 9}, sjis_text(Word::program_title));
+  show_text_at(screen, Sgr::yellow, {7, 13}, sjis_text(Word::subtitle));
 }
 
 void banner_cascade(Console& console, CascadeSide side) {
@@ -90,7 +90,7 @@ void banner_cascade(Console& console, CascadeSide side) {
   for (int k = kCascadeLines - 1; k >= 0; --k) {
     screen.move_to(k + 9, side == CascadeSide::kLeft ? k + 4 : 34 - k);
     screen.set_attributes(kCascadeColours[k]);
-    screen.write_term(term(Word::banner_word));
+    screen.write_term(word_term(Word::banner_word));
     screen.new_line();
   }
 }

@@ -95,7 +95,7 @@ constexpr FrameLayout kAfterwordFrame{{8, 7}, {.height = 10, .width = 20}};
 
 void type_rows(Screen& screen, const TextAttr& attr, std::span<const PlacedText> rows) {
   for (const PlacedText& row : rows) {
-    type_text_at(screen, attr, {row.row, row.column}, text(row.text));
+    type_text_at(screen, attr, {row.row, row.column}, sjis_text(row.text));
   }
 }
 
@@ -104,16 +104,16 @@ void show_side_effect_table(Console& console) {
   screen.clear();
   sound_bell(screen);
   draw_frame(screen, Sgr::cyan, kSideEffectFrame);
-  type_text_at(screen, kUnderlinedWhite, {1, 15}, text(d1_title));
+  type_text_at(screen, kUnderlinedWhite, {1, 15}, sjis_text(d1_title));
   int row = kSideEffectFirstRow;
   for (Word line : kSideEffectRows) {
-    type_text_at(screen, Sgr::white, {row++, kSideEffectColumn}, text(line));
+    type_text_at(screen, Sgr::white, {row++, kSideEffectColumn}, sjis_text(line));
   }
-  type_text_at(screen, Sgr::yellow, kSideEffectCaveat, text(d1_caveat));
-  type_text_at(screen, Sgr::yellow, {21, 15}, text(d1_next_notice));
-  type_text_at(screen, Sgr::yellow, kSideEffectPrompt, text(d1_return_prompt));
+  type_text_at(screen, Sgr::yellow, kSideEffectCaveat, sjis_text(d1_caveat));
+  type_text_at(screen, Sgr::yellow, {21, 15}, sjis_text(d1_next_notice));
+  type_text_at(screen, Sgr::yellow, kSideEffectPrompt, sjis_text(d1_return_prompt));
   wait_for_return(console, {kSideEffectPrompt.row,
-                            kSideEffectPrompt.column + text_columns(text(d1_return_prompt))});
+                            kSideEffectPrompt.column + text_columns(sjis_text(d1_return_prompt))});
 }
 
 void show_drugs_to_avoid(Console& console) {
@@ -129,7 +129,7 @@ void show_drugs_to_avoid(Console& console) {
 void usage_guide(Console& console) {
   Screen& screen = console.screen;
   screen.clear();
-  type_text_at(screen, kUnderlinedWhite, {1, 10}, text(guide_title));
+  type_text_at(screen, kUnderlinedWhite, {1, 10}, sjis_text(guide_title));
   type_rows(screen, Sgr::white, kGuideRows);
   type_rows(screen, Sgr::green, kGuideCareRows);
   type_rows(screen, Sgr::yellow, kGuideNote);
@@ -154,20 +154,20 @@ int exit_screen(Console& console) {
   Screen& screen = console.screen;
   sound_bell(screen);
   screen.clear();
-  show_text_at(screen, kUnderlinedWhite, {1, 15}, text(memo_title));
+  show_text_at(screen, kUnderlinedWhite, {1, 15}, sjis_text(memo_title));
   // Both memo lines are longer than a screen row and run on into the next one.
-  show_text_at(screen, Sgr::cyan, {3, 1}, text(memo_precautions));
-  show_text_at(screen, Sgr::white, {5, 1}, text(memo_nursing));
+  show_text_at(screen, Sgr::cyan, {3, 1}, sjis_text(memo_precautions));
+  show_text_at(screen, Sgr::white, {5, 1}, sjis_text(memo_nursing));
   draw_frame(screen, Sgr::cyan, kAfterwordFrame);
-  type_text_at(screen, kUnderlinedWhite, {8, 20}, text(afterword_title));
+  type_text_at(screen, kUnderlinedWhite, {8, 20}, sjis_text(afterword_title));
   int row = kAfterwordFirstRow;
   for (Word line : kAfterwordLines) {
-    type_text_at(screen, Sgr::white, {row++, kAfterwordColumn}, text(line));
+    type_text_at(screen, Sgr::white, {row++, kAfterwordColumn}, sjis_text(line));
   }
   screen.new_line();
   screen.new_line();
-  screen.put_code(kEscape);
-  screen.write_term(term(exit_mode_sequence));
+  screen.put_byte(kEscape);
+  screen.write_term(word_term(exit_mode_sequence));
   return 0;  // the program's normal end
 }
 

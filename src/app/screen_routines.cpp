@@ -11,14 +11,14 @@ void draw_pieces(Screen& screen, const TextAttr& attr, ScreenPos pos, FrameSize 
   const int inner_height = size.height - 2;
   const int inner_width = size.width - 2;
   auto edge_row = [&] {
-    screen.put_code(kFrameCorner);
-    for (int i = 0; i < inner_width; ++i) screen.put_code(kFrameHorizontal);
-    screen.put_code(kFrameCorner);
+    screen.put_double_byte(kFrameCorner);
+    for (int i = 0; i < inner_width; ++i) screen.put_double_byte(kFrameHorizontal);
+    screen.put_double_byte(kFrameCorner);
   };
   // A side piece, then down a row and back under it.
   auto side_column = [&] {
     for (int i = 0; i < inner_height; ++i) {
-      screen.put_code(kFrameVertical);
+      screen.put_double_byte(kFrameVertical);
       screen.move_down(1);
       screen.move_left(2);
     }
@@ -37,7 +37,7 @@ void draw_pieces(Screen& screen, const TextAttr& attr, ScreenPos pos, FrameSize 
 }  // namespace
 
 void sound_bell(Screen& screen) {
-  screen.put_code(7);
+  screen.put_byte(7);
 }
 
 void show_text_at(Screen& screen, const TextAttr& attr, ScreenPos pos, std::string_view text) {
@@ -55,11 +55,11 @@ void type_text_at(Screen& screen, const TextAttr& attr, ScreenPos pos, std::stri
   // double-byte character whose halves arrive in different pairs.
   std::size_t i = 0;
   for (; i + 1 < bytes.size(); i += 2) {
-    screen.put_code(bytes[i]);
-    screen.put_code(bytes[i + 1]);
+    screen.put_byte(bytes[i]);
+    screen.put_byte(bytes[i + 1]);
     pause_steps(screen, kTypingPauseSteps);
   }
-  if (i < bytes.size()) screen.put_code(bytes[i]);
+  if (i < bytes.size()) screen.put_byte(bytes[i]);
 }
 
 void pause_steps(Screen& screen, int steps) {

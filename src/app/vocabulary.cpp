@@ -31,15 +31,15 @@ static_assert(word_database::WordListAndDataDisagreeAt<kTexts.problem>::ok);
 
 }  // namespace
 
-std::string_view text(Word word) {
+std::string_view sjis_text(Word word) {
   return kTexts.text[static_cast<std::size_t>(word)];
 }
 
-Term term(Word word) {
-  return Term::word(text(word));
+Term word_term(Word word) {
+  return Term::word(sjis_text(word));
 }
 
-std::string_view name(Word word) {
+std::string_view enumerator_name(Word word) {
   return kNames[static_cast<std::size_t>(word)];
 }
 

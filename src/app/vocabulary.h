@@ -135,10 +135,10 @@ inline constexpr std::size_t kWordCount = 0
 #undef BPCONSULT_COUNT
 
 // The Shift-JIS text of a word.
-std::string_view text(Word word);
+std::string_view sjis_text(Word word);
 // The word as a term, for Screen::write_term and for comparing with answers.
-Term term(Word word);
-// The name of a word in the code, for test messages.
-std::string_view name(Word word);
+Term word_term(Word word);
+// The word's enumerator as spelled in the code (program_title), for test messages.
+std::string_view enumerator_name(Word word);
 
 }  // namespace bpconsult

@@ -6,6 +6,7 @@
 #include "app/explanation.h"
 #include "app/return_prompt.h"
 #include "app/sensitivity.h"
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 
 namespace bpconsult {
@@ -14,14 +15,6 @@ namespace {
 using enum Word;
 using Layout = SensitivityLayout;
 
-std::string pair_text(std::string_view attribute, const Value& value) {
-  return std::string(attribute) + " " + std::string(text(pair_separator)) + " " + typed_text(value);
-}
-
-std::string frame_name(int frame) {
-  return std::string(text(frame_word)) + std::to_string(frame);
-}
-
 }  // namespace
 
 void show_sensitivity(Console& console, const AnswerSpace& space, const AnswerChoice& record) {
@@ -29,56 +22,56 @@ void show_sensitivity(Console& console, const AnswerSpace& space, const AnswerCh
   Screen& screen = console.screen;
   screen.clear();
   draw_frame(screen, Sgr::cyan, Layout::kFrame);
-  show_text_at(screen, Sgr::cyan, Layout::kTitle, text(sens_title));
-  std::string shown(text(sens_record_lead));
+  show_text_at(screen, Sgr::cyan, Layout::kTitle, sjis_text(sens_title));
+  std::string shown(sjis_text(sens_record_lead));
   for (std::size_t q = 0; q < record.size(); ++q) {
-    if (q > 0) shown += text(explain_record_separator);
-    shown += pair_text(space.question(q), space.answers(q)[record[q]]);
+    if (q > 0) shown += sjis_text(explain_record_separator);
+    shown += typed_pair(space.question(q), space.answers(q)[record[q]]);
   }
   show_text_at(screen, Sgr::white, {Layout::kRecordRow, Layout::kTextColumn}, shown);
   for (std::size_t c = 0; c < space.conclusion_count(); ++c) {
-    std::string result(c == 0 ? text(sens_result_lead) : "      ");
+    std::string result(c == 0 ? sjis_text(sens_result_lead) : "      ");
     if (const std::optional<Value> value = space.value(s.outcome, c)) {
-      result += pair_text(space.conclusion(c), *value) +
-                std::string(text(explain_record_separator)) + frame_name(*s.outcome.frames[c]);
+      result += typed_pair(space.conclusion(c), *value) +
+                std::string(sjis_text(explain_record_separator)) + frame_name(*s.outcome.frames[c]);
     } else {
-      result += std::string(space.conclusion(c)) + std::string(text(trace_no_frame));
+      result += std::string(space.conclusion(c)) + std::string(sjis_text(trace_no_frame));
     }
     show_text_at(screen, Sgr::yellow,
                  {Layout::kResultRow + static_cast<int>(c), Layout::kTextColumn}, result);
   }
-  std::string unchanged(text(sens_unchanged_lead));
+  std::string unchanged(sjis_text(sens_unchanged_lead));
   for (std::size_t i = 0; i < s.unchanged.size(); ++i) {
-    if (i > 0) unchanged += text(list_separator);
+    if (i > 0) unchanged += sjis_text(list_separator);
     unchanged += space.question(s.unchanged[i]);
   }
-  if (s.unchanged.empty()) unchanged += text(sens_unchanged_none);
+  if (s.unchanged.empty()) unchanged += sjis_text(sens_unchanged_none);
   show_text_at(screen, Sgr::green, {Layout::kUnchangedRow, Layout::kTextColumn}, unchanged);
   show_text_at(screen, Sgr::white, {Layout::kReachRow, Layout::kTextColumn},
-               text(sens_reach_heading));
+               sjis_text(sens_reach_heading));
   int row = Layout::kReachRow + 1;
   for (const Reach& reach : s.reaches) {
     // Two rows each, as many as fit above the last line (a knowledge file may have more).
     if (row + 1 >= Layout::kReturn.row) break;
-    show_text_at(
-        screen, Sgr::yellow, {row++, Layout::kTextColumn + 2},
-        pair_text(space.conclusion(reach.conclusion), space.values(reach.conclusion)[reach.value]));
+    show_text_at(screen, Sgr::yellow, {row++, Layout::kTextColumn + 2},
+                 typed_pair(space.conclusion(reach.conclusion),
+                            space.values(reach.conclusion)[reach.value]));
     std::string how;
     if (!reach.changes) {
-      how = text(sens_unreachable);
+      how = sjis_text(sens_unreachable);
     } else {
-      how = std::to_string(reach.changes->size()) + " " + std::string(text(sens_changes_unit));
+      how = std::to_string(reach.changes->size()) + " " + std::string(sjis_text(sens_changes_unit));
       for (std::size_t i = 0; i < reach.changes->size(); ++i) {
         const AnswerChange& change = (*reach.changes)[i];
-        if (i > 0) how += text(trace_separator);
-        how += pair_text(space.question(change.question),
-                         space.answers(change.question)[change.answer]);
+        if (i > 0) how += sjis_text(trace_separator);
+        how += typed_pair(space.question(change.question),
+                          space.answers(change.question)[change.answer]);
       }
-      how += " " + std::string(text(trace_arrow)) + " " + frame_name(reach.frame);
+      how += " " + std::string(sjis_text(trace_arrow)) + " " + frame_name(reach.frame);
     }
     show_text_at(screen, Sgr::white, {row++, Layout::kTextColumn + 6}, how);
   }
-  show_text_at(screen, Sgr::white, Layout::kReturn, text(sens_return));
+  show_text_at(screen, Sgr::white, Layout::kReturn, sjis_text(sens_return));
   console.reader.read_key();
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/question_purpose.h"
 #include "app/readings.h"
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 #include "console/screen/target_console.h"
 
@@ -15,13 +16,8 @@ namespace {
 using enum Word;
 using Layout = WhyLayout;
 
-std::string frame_list(const std::vector<int>& frames) {
-  std::string shown;
-  for (int frame : frames) {
-    shown += shown.empty() ? std::string(text(frame_word)) : std::string(text(list_separator));
-    shown += std::to_string(frame);
-  }
-  return shown.empty() ? std::string(text(table_none)) : shown;
+std::string frames_or_none(const std::vector<int>& frames) {
+  return frames.empty() ? std::string(sjis_text(table_none)) : frame_list(frames);
 }
 
 // What one answer settles: the frame that then holds, or the frames of which one will; the
@@ -31,19 +27,20 @@ std::string outlook_text(const AnswerSpace& space, std::size_t q, const AnswerOu
   for (const Value& answer : space.answers(q)) width = std::max(width, typed_text(answer).size());
   std::string answer = typed_text(space.answers(q)[outlook.answer]) + ".";
   answer.resize(width + 3, ' ');
-  return "  " + answer + std::string(text(trace_arrow)) + " " + frame_list(outlook.frames) +
-         std::string(text(outlook.frames.size() == 1 ? why_holds : why_one_of));
+  return "  " + answer + std::string(sjis_text(trace_arrow)) + " " +
+         frames_or_none(outlook.frames) +
+         std::string(sjis_text(outlook.frames.size() == 1 ? why_holds : why_one_of));
 }
 
 // The questions still to come that the inference then does not use; empty when none.
 std::string unused_text(const AnswerSpace& space, const AnswerOutlook& outlook) {
   if (outlook.unused.empty()) return {};
-  std::string shown(text(why_unused_lead));
+  std::string shown(sjis_text(why_unused_lead));
   for (std::size_t i = 0; i < outlook.unused.size(); ++i) {
-    if (i > 0) shown += text(list_separator);
+    if (i > 0) shown += sjis_text(list_separator);
     shown += space.question(outlook.unused[i]);
   }
-  return shown + std::string(text(why_unused));
+  return shown + std::string(sjis_text(why_unused));
 }
 
 }  // namespace
@@ -59,37 +56,38 @@ int show_why(Console& console, const AnswerSpace& space, const PartialChoice& gi
   screen.clear();
   sound_bell(screen);
   draw_frame(screen, Sgr::cyan, Layout::kFrame);
-  show_text_at(screen, Sgr::cyan, Layout::kTitle, text(why_title));
+  show_text_at(screen, Sgr::cyan, Layout::kTitle, sjis_text(why_title));
   show_text_at(screen, Sgr::white, {Layout::kQuestionRow, Layout::kTextColumn},
-               std::string(text(why_question_lead)) + std::string(space.question(q)));
+               std::string(sjis_text(why_question_lead)) + std::string(space.question(q)));
   if (!purpose) {
     // A question that no frame reads: only the advice uses it.
     show_text_at(screen, Sgr::green, {Layout::kServesRow, Layout::kTextColumn},
-                 text(why_none_reading));
+                 sjis_text(why_none_reading));
     show_text_at(screen, Sgr::green, {Layout::kServesRow + 1, Layout::kTextColumn},
-                 text(why_still_asked));
+                 sjis_text(why_still_asked));
   } else {
     std::string serves;
     if (purpose->below) {
-      serves = std::string(space.conclusion(*purpose->below)) + std::string(text(why_serves_up));
+      serves =
+          std::string(space.conclusion(*purpose->below)) + std::string(sjis_text(why_serves_up));
     } else {
-      serves = std::string(text(why_serves));
+      serves = std::string(sjis_text(why_serves));
     }
     show_text_at(screen, Sgr::green, {Layout::kServesRow, Layout::kTextColumn},
                  serves + std::string(space.conclusion(purpose->conclusion)));
     show_text_at(screen, Sgr::white, {Layout::kPossibleRow, Layout::kTextColumn},
-                 std::string(text(why_possible)) + frame_list(purpose->possible));
+                 std::string(sjis_text(why_possible)) + frames_or_none(purpose->possible));
     if (!purpose->needed) {
       show_text_at(screen, Sgr::yellow, {Layout::kReadingRow, Layout::kTextColumn},
-                   text(why_none_reading));
+                   sjis_text(why_none_reading));
       show_text_at(screen, Sgr::yellow, {Layout::kReadingRow + 1, Layout::kTextColumn},
-                   text(why_still_asked));
+                   sjis_text(why_still_asked));
     } else {
       show_text_at(screen, Sgr::white, {Layout::kReadingRow, Layout::kTextColumn},
-                   std::string(text(why_reading)) + frame_list(purpose->reading));
+                   std::string(sjis_text(why_reading)) + frames_or_none(purpose->reading));
     }
     show_text_at(screen, Sgr::white, {Layout::kByAnswerRow, Layout::kTextColumn},
-                 text(why_by_answer));
+                 sjis_text(why_by_answer));
     // One row an answer, and one for the questions it leaves unused where all of them fit
     // above the closing lines (a knowledge file may give a question up to seven answers).
     std::size_t rows = purpose->answers.size();
@@ -107,8 +105,8 @@ int show_why(Console& console, const AnswerSpace& space, const PartialChoice& gi
   }
   const bool higher = purpose && question_purpose(space, given, q, level + 1).has_value();
   show_text_at(screen, Sgr::white, {Layout::kAgainRow, Layout::kTextColumn},
-               text(higher ? why_again : why_no_higher));
-  const std::string_view back = text(why_return);
+               sjis_text(higher ? why_again : why_no_higher));
+  const std::string_view back = sjis_text(why_return);
   show_text_at(screen, Sgr::yellow, Layout::kReturn, back);
   wait_for_return(console, {Layout::kReturn.row, Layout::kReturn.column + text_columns(back)});
   return higher ? level + 1 : 0;

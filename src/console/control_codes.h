@@ -12,7 +12,7 @@
 //   ESC [K           erase from the cursor to the end of the line
 //   ESC [a;b;...m    select graphic rendition: 0 reset, 4 underline, 5 blink, 31-37 colours
 //   ESC [m           select graphic rendition with no number: reset
-// and, after an ESC that the application writes itself (put_code), the control words of the
+// and, after an ESC that the application writes itself (put_byte), the control words of the
 // texts: [?25h (the cursor shown, at the menu) and [0m (the attributes reset, at the exit).
 // Beside them the screens use BEL, BS, CR and LF.
 //

@@ -29,7 +29,7 @@ const Knowledge& built_in() {
 }
 
 std::string pair_text(Word left, AttributeIndex right) {
-  return term_text(pair_term(term(left), Term::word(built_in().attribute(right).name)));
+  return term_text(pair_term(word_term(left), Term::word(built_in().attribute(right).name)));
 }
 
 std::string pair_text(AttributeIndex attribute, ValueIndex value) {

@@ -36,7 +36,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 std::string shown(Word w) {
-  return utf8(text(w));
+  return utf8(sjis_text(w));
 }
 
 const Knowledge& built_in() {

@@ -188,15 +188,15 @@ TEST(Knowledge, BuiltInLinesFit) {
     // Row 2 from column 3, inside the frame's right side at columns 79 and 80, with room
     // left for the answer.
     EXPECT_LE(2 + columns(asked.question), 60);
-    EXPECT_LE(
-        columns(pair_text(Term::word(text(Word::invalid_answer_lead)), Term::word(asked.name)) +
-                std::string(text(Word::invalid_answer_tail))),
-        80);
+    EXPECT_LE(columns(pair_text(Term::word(sjis_text(Word::invalid_answer_lead)),
+                                Term::word(asked.name)) +
+                      std::string(sjis_text(Word::invalid_answer_tail))),
+              80);
     for (const AttributeValue& v : asked.values) {
       EXPECT_LE(4 + columns(pair_text(Term::word(v.description), v.value.to_term())) +
-                    columns(text(Word::valid_answer_suffix)),
+                    columns(sjis_text(Word::valid_answer_suffix)),
                 80);
-      EXPECT_LE(columns(text(Word::answer_echo_prefix)) +
+      EXPECT_LE(columns(sjis_text(Word::answer_echo_prefix)) +
                     columns(pair_text(Term::word(asked.name), v.value.to_term())),
                 80);
     }
@@ -219,7 +219,7 @@ TEST(Knowledge, BuiltInLinesFit) {
   for (AttributeIndex c : {conclusion_1, conclusion_2}) {
     const Attribute& conclusion = built_in().attribute(c);
     for (const AttributeValue& v : conclusion.values) {
-      EXPECT_LE(columns(text(Word::conclusion_echo_prefix)) +
+      EXPECT_LE(columns(sjis_text(Word::conclusion_echo_prefix)) +
                     columns(pair_text(Term::word(conclusion.name), v.value.to_term())),
                 80);
     }

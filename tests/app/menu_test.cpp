@@ -92,7 +92,7 @@ TEST(Menu, MenuScreen) {
       {17, Word::menu_label_z, {37}},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(name(r.label)));
+    SCOPED_TRACE(std::string(enumerator_name(r.label)));
     const std::string label = word(r.label);
     EXPECT_EQ(m.text_at(r.row, 14, static_cast<int>(label.size())), label);
     EXPECT_EQ(m.attribute_at(r.row, 14), r.attribute);

@@ -32,7 +32,7 @@ const std::string kEdge(testing::kFrameEdge);
 const std::string kSide(testing::kFrameSide);
 
 std::string word(Word w) {
-  return std::string(text(w));
+  return std::string(sjis_text(w));
 }
 
 int columns_of(std::string_view sjis_text) {
@@ -136,7 +136,7 @@ std::vector<std::string> returns_then_spare(int n) {
 
 int typing_pauses(std::initializer_list<Word> typed) {
   int n = 0;
-  for (Word w : typed) n += static_cast<int>(text(w).size() / 2);
+  for (Word w : typed) n += static_cast<int>(sjis_text(w).size() / 2);
   return n;
 }
 

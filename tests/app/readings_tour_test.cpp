@@ -19,7 +19,7 @@ using testing::ConsoleModel;
 using enum Word;
 
 std::string word(Word w) {
-  return std::string(text(w));
+  return std::string(sjis_text(w));
 }
 
 int count(const std::string& haystack, std::string_view needle) {
@@ -72,9 +72,10 @@ TEST(ProgramTour, EveryMenuLetterThenTheExitScreen) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.err, "");
 
-    for (std::string_view shown : {std::string_view(text(guide_title)), embedded::page_c1,
-                                   embedded::page_c2, embedded::page_c3, embedded::page_e1,
-                                   text(d1_return_prompt), text(d2_title), text(memo_title)}) {
+    for (std::string_view shown :
+         {std::string_view(sjis_text(guide_title)), embedded::page_c1, embedded::page_c2,
+          embedded::page_c3, embedded::page_e1, sjis_text(d1_return_prompt), sjis_text(d2_title),
+          sjis_text(memo_title)}) {
       EXPECT_EQ(count(result.out, shown), 1) << testing::utf8(shown.substr(0, 40));
     }
 

@@ -8,6 +8,7 @@
 
 #include "app/question_purpose.h"
 #include "app/sensitivity.h"
+#include "app/value_format.h"
 #include "console/term/term_writer.h"
 #include "support/brute_force.h"
 

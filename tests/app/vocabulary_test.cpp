@@ -51,28 +51,28 @@ TEST(Vocabulary, FixedLengths) {
       {program_name, 33, 16},  {return_prompt_text, 37, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(name(c.word)));
-    EXPECT_EQ(text(c.word).size(), c.bytes);
+    SCOPED_TRACE(std::string(enumerator_name(c.word)));
+    EXPECT_EQ(sjis_text(c.word).size(), c.bytes);
     if (c.double_byte >= 0) {
-      EXPECT_EQ(double_byte_characters(text(c.word)), c.double_byte);
+      EXPECT_EQ(double_byte_characters(sjis_text(c.word)), c.double_byte);
     }
   }
-  EXPECT_EQ(text(program_title).back(), ' ');
-  EXPECT_EQ(text(program_name).back(), ' ');
-  EXPECT_EQ(text(subtitle).substr(0, 2), "\x81\x6D");    // ［
-  EXPECT_EQ(text(subtitle).substr(26, 3), "\x81\x6E ");  // ］ and a blank
+  EXPECT_EQ(sjis_text(program_title).back(), ' ');
+  EXPECT_EQ(sjis_text(program_name).back(), ' ');
+  EXPECT_EQ(sjis_text(subtitle).substr(0, 2), "\x81\x6D");    // ［
+  EXPECT_EQ(sjis_text(subtitle).substr(26, 3), "\x81\x6E ");  // ］ and a blank
   // The banner fits both cascades: on row 15 the right one starts at column 28.
-  EXPECT_LE(columns(text(banner_word)), 28 - 10);
+  EXPECT_LE(columns(sjis_text(banner_word)), 28 - 10);
 }
 
 // Every text is whole Shift-JIS on one line.
 TEST(Vocabulary, TextsAreSingleLinesOfShiftJis) {
   for (std::size_t i = 0; i < kWordCount; ++i) {
     const Word w = static_cast<Word>(i);
-    SCOPED_TRACE(std::string(name(w)));
-    EXPECT_FALSE(text(w).empty());
-    EXPECT_EQ(text(w).find_first_of("\r\n\t"), std::string_view::npos);
-    double_byte_characters(text(w));
+    SCOPED_TRACE(std::string(enumerator_name(w)));
+    EXPECT_FALSE(sjis_text(w).empty());
+    EXPECT_EQ(sjis_text(w).find_first_of("\r\n\t"), std::string_view::npos);
+    double_byte_characters(sjis_text(w));
   }
 }
 
@@ -83,7 +83,7 @@ TEST(Vocabulary, OneFormEach) {
   std::vector<std::pair<std::string, std::string>> texts;  // name, UTF-8 text
   for (std::size_t i = 0; i < kWordCount; ++i) {
     const Word w = static_cast<Word>(i);
-    texts.emplace_back(name(w), testing::utf8(text(w)));
+    texts.emplace_back(enumerator_name(w), testing::utf8(sjis_text(w)));
   }
   for (const auto& [page, bytes] : {std::pair{"page c1", embedded::page_c1},
                                     {"page c2", embedded::page_c2},
@@ -118,8 +118,8 @@ TEST(Vocabulary, OneFormEach) {
   for (std::size_t i = 0; i < kWordCount; ++i) {
     const Word w = static_cast<Word>(i);
     if (w == d1_return_prompt || w == echo_enter_prompt) continue;
-    SCOPED_TRACE(std::string(name(w)));
-    const std::string shown = testing::utf8(text(w));
+    SCOPED_TRACE(std::string(enumerator_name(w)));
+    const std::string shown = testing::utf8(sjis_text(w));
     for (const char* spelling : {"RET", "ＲＥＴ", "ＥＮＴＥＲ", "ENTER"}) {
       EXPECT_EQ(shown.find(spelling), std::string::npos) << spelling;
     }
@@ -130,11 +130,11 @@ TEST(Vocabulary, OneFormEach) {
 TEST(Vocabulary, KnowledgeFileMessagesHaveTheirEnglishTwinNext) {
   int messages = 0;
   for (std::size_t i = 0; i < kWordCount; ++i) {
-    const std::string_view n = name(static_cast<Word>(i));
+    const std::string_view n = enumerator_name(static_cast<Word>(i));
     if (!n.starts_with("kf_") || n.ends_with("_en")) continue;
     ++messages;
     ASSERT_LT(i + 1, kWordCount);
-    EXPECT_EQ(name(static_cast<Word>(i + 1)), std::string(n) + "_en");
+    EXPECT_EQ(enumerator_name(static_cast<Word>(i + 1)), std::string(n) + "_en");
   }
   EXPECT_GT(messages, 0);
 }

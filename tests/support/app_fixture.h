@@ -35,7 +35,7 @@ class AppConsole {
 
 // The Shift-JIS text of a word, for expectations.
 inline std::string word(Word w) {
-  return std::string(text(w));
+  return std::string(sjis_text(w));
 }
 
 // The number of times a byte string occurs in another.

@@ -106,7 +106,7 @@ std::string echo_text(const Token& token) {
 }
 
 std::string syntax_error_message(SyntaxErrorNumber number) {
-  std::string line(text(kMessages[static_cast<std::size_t>(number) - 1]));
+  std::string line(sjis_text(kMessages[static_cast<std::size_t>(number) - 1]));
   line += "\r\n";
   return line;
 }

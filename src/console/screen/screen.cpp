@@ -66,11 +66,14 @@ void Screen::write_text(std::string_view bytes) {
   device_.write(bytes);
 }
 
-void Screen::put_code(std::uint16_t code) {
-  std::string bytes;
-  if (code > 0xFF) bytes += static_cast<char>(code >> 8);
-  bytes += static_cast<char>(code & 0xFF);
-  device_.write(bytes);
+void Screen::put_byte(std::uint8_t byte) {
+  const char bytes[] = {static_cast<char>(byte)};
+  device_.write(std::string_view(bytes, 1));
+}
+
+void Screen::put_double_byte(std::uint16_t code) {
+  const char bytes[] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  device_.write(std::string_view(bytes, 2));
 }
 
 void Screen::new_line() {

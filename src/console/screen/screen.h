@@ -33,9 +33,11 @@ class Screen {
   void write_term(const Term& term);
   // The bytes of a text, as write_term writes a word or a string.
   void write_text(std::string_view bytes);
-  // One byte for a code below 256, else two, high byte first (a double-byte character as
-  // lead byte times 256 plus trail byte).
-  void put_code(std::uint16_t code);
+  // One byte: a control code (BEL, ESC) or one half of a double-byte character.
+  void put_byte(std::uint8_t byte);
+  // A double-byte character, given as lead byte times 256 plus trail byte: both bytes in
+  // one write, lead byte first.
+  void put_double_byte(std::uint16_t code);
   void new_line();
   // n blanks; nothing for 0.
   void spaces(std::size_t n);

@@ -36,29 +36,29 @@ std::string_view os_error_message(int errno_value) {
     case ENOENT:
     case ENXIO:
     case ENODEV:
-      return text(ConsoleWord::os_error_1001);
+      return sjis_text(ConsoleWord::os_error_1001);
     case ENOTDIR:
     case ENAMETOOLONG:
-      return text(ConsoleWord::os_error_1002);
+      return sjis_text(ConsoleWord::os_error_1002);
     case EMFILE:
     case ENFILE:
-      return text(ConsoleWord::os_error_1003);
+      return sjis_text(ConsoleWord::os_error_1003);
     case EACCES:
     case EPERM:
     case EROFS:
-      return text(ConsoleWord::os_error_1004);
+      return sjis_text(ConsoleWord::os_error_1004);
     case EBADF:
-      return text(ConsoleWord::os_error_1005);
+      return sjis_text(ConsoleWord::os_error_1005);
     case ENOMEM:
-      return text(ConsoleWord::os_error_1006);
+      return sjis_text(ConsoleWord::os_error_1006);
     case EIO:
-      return text(ConsoleWord::os_error_1007);
+      return sjis_text(ConsoleWord::os_error_1007);
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return text(ConsoleWord::os_error_1008);
+      return sjis_text(ConsoleWord::os_error_1008);
     default:
-      return text(ConsoleWord::os_error_11);
+      return sjis_text(ConsoleWord::os_error_11);
   }
 }
 

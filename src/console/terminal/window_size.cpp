@@ -37,7 +37,7 @@ void show_message(Screen& screen) {
   screen.clear();
   screen.move_to(0, 0);
   screen.set_attributes(Sgr::reset);
-  screen.write_text(text(ConsoleWord::window_too_small));
+  screen.write_text(sjis_text(ConsoleWord::window_too_small));
   screen.device().flush();  // shown before the wait
 }
 

@@ -18,7 +18,7 @@ static_assert(word_database::WordListAndDataDisagreeAt<kTexts.problem>::ok);
 
 }  // namespace
 
-std::string_view text(ConsoleWord word) {
+std::string_view sjis_text(ConsoleWord word) {
   return kTexts.text[static_cast<std::size_t>(word)];
 }
 

@@ -22,6 +22,7 @@ enum class ConsoleWord {
 #undef BPCONSULT_ENUMERATOR
 };
 
-std::string_view text(ConsoleWord word);
+// The Shift-JIS text of a word, as sjis_text(Word) gives the application's.
+std::string_view sjis_text(ConsoleWord word);
 
 }  // namespace bpconsult

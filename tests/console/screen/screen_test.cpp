@@ -50,8 +50,9 @@ TEST(Screen, OperationBytes) {
          s.set_attributes({Sgr::underline, Sgr::blink, Sgr::green, Sgr::white});
        },
        "\x1b[4;5;32;37m"},
-      {"put_code(7)", [](Screen& s) { s.put_code(7); }, "\x07"},
-      {"put_code(0x81A6)", [](Screen& s) { s.put_code(0x81A6); }, "\x81\xA6"},
+      {"put_byte(7)", [](Screen& s) { s.put_byte(7); }, "\x07"},
+      {"put_byte(0x81)", [](Screen& s) { s.put_byte(0x81); }, "\x81"},
+      {"put_double_byte(0x81A6)", [](Screen& s) { s.put_double_byte(0x81A6); }, "\x81\xA6"},
       {"new_line", [](Screen& s) { s.new_line(); }, "\r\n"},
       {"spaces(0)", [](Screen& s) { s.spaces(0); }, ""},
       {"spaces(4)", [](Screen& s) { s.spaces(4); }, "    "},

@@ -103,7 +103,7 @@ TEST(TerminalOutputTest, QuestionFrameRightSide) {
   screen.write_text(top);
   screen.move_down(1);
   screen.move_left(2);
-  screen.put_code(0x86A5);  // the side piece
+  screen.put_double_byte(0x86A5);  // the side piece
   screen.move_down(1);
   screen.move_left(2);
   device.output().flush();

@@ -124,7 +124,7 @@ TEST_F(WindowSizeTest, SmallWindowShowsTheMessageUntilAKey) {
     resize(rows, columns);
     pty_.type("xw");
     await_full_window({.keys_fd = pty_.slave(), .screen_fd = pty_.slave()}, screen, keys);
-    EXPECT_EQ("\x1b[2J\x1b[H\x1b[0m" + std::string(text(ConsoleWord::window_too_small)),
+    EXPECT_EQ("\x1b[2J\x1b[H\x1b[0m" + std::string(sjis_text(ConsoleWord::window_too_small)),
               output.bytes());
     EXPECT_EQ("w", queued());
   }
@@ -177,7 +177,7 @@ TEST_F(WindowSizeTest, GrowingWindowEndsTheWait) {
   grower.join();
   EXPECT_TRUE(ended_after_growing) << "the wait ended before the window grew";
   EXPECT_FALSE(needed_a_key) << "the wait went on after the window grew";
-  EXPECT_EQ("\x1b[2J\x1b[H\x1b[0m" + std::string(text(ConsoleWord::window_too_small)),
+  EXPECT_EQ("\x1b[2J\x1b[H\x1b[0m" + std::string(sjis_text(ConsoleWord::window_too_small)),
             output.bytes());
 }
 

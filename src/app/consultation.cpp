@@ -129,7 +129,7 @@ bool show_answer_echo(Console& console, const ConsultationAnswers& answers) {
   screen.write_term(term(Word::echo_closing_text));
   type_text_at(screen, Sgr::yellow, {20, 5}, text(Word::echo_inference_notice));
   type_text_at(screen, Sgr::white, {21, 5}, text(Word::echo_enter_prompt));
-  return console.reader.read_key() == kReturnKey;
+  return console.reader.read_single_key() == kReturnKey;
 }
 
 void show_result_screen(Console& console, const ConsultationAnswers& answers) {

@@ -100,14 +100,14 @@ void return_to_menu_prompt(Console& console) {
   for (;;) {
     sound_bell(console.screen);
     show_text_at(console.screen, Sgr::yellow, {25, 10}, text(Word::return_prompt_text));
-    if (console.reader.read_key() == kReturnPromptKey) return;
+    if (console.reader.read_single_key() == kReturnPromptKey) return;
   }
 }
 
 Activity main_menu(Console& console) {
   for (;;) {
     draw_main_menu(console);
-    const int key = console.reader.read_key();
+    const int key = console.reader.read_single_key();
     for (const MenuEntry& entry : kMenuTable) {
       if (entry.key == key) return entry.activity;
     }

@@ -22,7 +22,7 @@ struct JobSetup {
   bool job_control = true;         // false: the program is the session leader itself
   bool wrapped = false;            // run through sh -c 'bpconsult; echo END'
   std::string locale = "C.UTF-8";  // LC_ALL
-  std::string locale_path;         // LOCPATH, when not empty
+  std::string locale_path = {};    // LOCPATH, when not empty
 };
 
 // The shell's part and the program's process id. The shell ends with the job's exit code,

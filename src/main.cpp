@@ -8,6 +8,7 @@
 // its handler (signals.h).
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -72,8 +73,12 @@ int answer_command(const bpconsult::CommandLine& command, const bpconsult::UserL
   using namespace bpconsult;
   const CommandLineAnswer answer = answer_command_line(command, locale);
   const int fd = answer.to_standard_error ? STDERR_FILENO : STDOUT_FILENO;
-  // A failed write is reported as a failed screen write is.
-  if (const int error = write_all(fd, answer.text); error != 0) fail_with_os_error(error);
+  // A failed write is reported as a failed screen write is; a reader that went away is no
+  // failure to report, and the answer ends quietly as a filter ends then.
+  if (const int error = write_all(fd, answer.text); error != 0) {
+    if (error == EPIPE) return kExitCodeOnBrokenPipe;
+    fail_with_os_error(error);
+  }
   return answer.exit_code;
 }
 

@@ -14,6 +14,9 @@ namespace bpconsult {
 
 // The exit code after an input or output error.
 inline constexpr int kExitCodeOnError = 1;
+// The exit code when the reader of a text went away (a pager quit, head had enough) while
+// SIGPIPE is ignored: what a shell reports for a filter that SIGPIPE ended, 128 + 13.
+inline constexpr int kExitCodeOnBrokenPipe = 141;
 
 // The message of an operating-system error, as Shift-JIS text.
 std::string_view os_error_message(int errno_value);

@@ -48,7 +48,7 @@ int run(const bpconsult::RunOptions& options, const bpconsult::UserLocale& local
     }
     input = std::make_unique<TerminalInput>(STDIN_FILENO, *output, decoder.get());
   } else {
-    input = std::make_unique<StreamInput>(STDIN_FILENO);
+    input = std::make_unique<StreamInput>(STDIN_FILENO, output.get());
   }
 
   Screen screen(*output);

@@ -58,6 +58,15 @@ TOUR = [
 ]
 
 
+def blocked_reading_stdin(pid):
+    """True when the process is blocked reading its standard input (fd 0)."""
+    try:
+        fields = pathlib.Path(f"/proc/{pid}/syscall").read_text().split()
+    except OSError:
+        return False
+    return len(fields) > 1 and fields[0] == READ_SYSCALL and int(fields[1], 16) == 0
+
+
 class Run:
     """The program on a pseudo-terminal, its output read and dropped as it comes."""
 
@@ -80,12 +89,7 @@ class Run:
                 pass
 
     def at_a_wait(self):
-        """True when the program is blocked reading its keyboard (fd 0)."""
-        try:
-            fields = pathlib.Path(f"/proc/{self.pid}/syscall").read_text().split()
-        except OSError:
-            return False
-        return len(fields) > 1 and fields[0] == READ_SYSCALL and int(fields[1], 16) == 0
+        return blocked_reading_stdin(self.pid)
 
     def wait(self, limit=60.0):
         """Waits for the next wait: the keys typed have been taken (every key of the tour

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The static checks, as CI runs them: clang-format over every C++ file (no change may be
-# needed), the layering of src/ (tools/include_graph.py), the licence identifiers and the
+# needed), the layering of src/ (tools/include_graph.py), no escape sequence spelled outside
+# src/console/control_codes.h, the licence identifiers and the
 # build's lists of files, then clang-tidy with .clang-tidy
 # over src/ through the compile commands of the static-checks preset. Exits non-zero on any
 # finding of any of them.
@@ -27,6 +28,20 @@ else
   grep -E '^problem' <<<"$graph" || printf '%s\n' "$graph"
   echo "include graph: the problems above"
   status=1
+fi
+
+# One vocabulary of sequences: every escape sequence the program sends or reads is spelled in
+# src/console/control_codes.h alone (with the one list of them); an ESC written anywhere else in
+# the program's sources (as \x1b, \033, \e, \u001b, 0x1b, or the C1 CSI \x9b) is a finding.
+mapfile -t program_sources < <(git ls-files 'src/*.cpp' 'src/*.h' 'web/*.cpp' |
+  grep -vx 'src/console/control_codes.h')
+if spelled="$(grep -nE '\\x1[bB]|\\033|\\e|\\[uU]0*1[bB]|0x1[bB]\b|\\x9[bB]|0x9[bB]\b' \
+  "${program_sources[@]}")"; then
+  printf '%s\n' "$spelled"
+  echo "control codes: the sequences above are spelled outside src/console/control_codes.h"
+  status=1
+else
+  echo "control codes: every sequence of ${#program_sources[@]} sources comes from control_codes.h"
 fi
 
 # Every source file of the tree carries its licence, and every C++ source and data file is

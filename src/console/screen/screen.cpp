@@ -3,16 +3,15 @@
 
 #include <string>
 
+#include "console/control_codes.h"
 #include "console/term/term_writer.h"
 
 namespace bpconsult {
 namespace {
 
-constexpr std::string_view kCsi = "\x1b[";
-
 // ESC [ n <final>, leaving the count out when it is 1.
 std::string cursor_motion(int n, char final_byte) {
-  std::string bytes(kCsi);
+  std::string bytes(kCsiStart);
   if (n != 1) bytes += std::to_string(n);
   bytes += final_byte;
   return bytes;
@@ -21,41 +20,41 @@ std::string cursor_motion(int n, char final_byte) {
 }  // namespace
 
 void Screen::clear() {
-  device_.write("\x1b[2J");
+  device_.write(kEraseScreen);
 }
 
 void Screen::move_to(int row, int column) {
-  std::string bytes(kCsi);
+  std::string bytes(kCsiStart);
   if (row != 0 || column != 0) {
     bytes += std::to_string(row);
-    bytes += ';';
+    bytes += kParameterSeparator;
     bytes += std::to_string(column);
   }
-  bytes += 'H';
+  bytes += kCursorPosition;
   device_.write(bytes);
 }
 
 void Screen::move_down(int n) {
-  device_.write(cursor_motion(n, 'B'));
+  device_.write(cursor_motion(n, kCursorDown));
 }
 
 void Screen::move_left(int n) {
-  device_.write(cursor_motion(n, 'D'));
+  device_.write(cursor_motion(n, kCursorBack));
 }
 
 void Screen::clear_to_line_end() {
-  device_.write("\x1b[K");
+  device_.write(kEraseToLineEnd);
 }
 
 void Screen::set_attributes(const TextAttr& attributes) {
-  std::string bytes(kCsi);
+  std::string bytes(kCsiStart);
   bool first = true;
   for (int code : attributes.codes()) {
-    if (!first) bytes += ';';
+    if (!first) bytes += kParameterSeparator;
     first = false;
     bytes += std::to_string(code);
   }
-  bytes += 'm';
+  bytes += kSelectRendition;
   device_.write(bytes);
 }
 
@@ -75,7 +74,7 @@ void Screen::put_code(std::uint16_t code) {
 }
 
 void Screen::new_line() {
-  device_.write("\r\n");
+  device_.write(kCrLf);
 }
 
 void Screen::spaces(std::size_t n) {

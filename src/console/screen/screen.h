@@ -1,18 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The output primitives from which every screen is built. Each operation hands its bytes to
-// the output device in one piece before it returns.
-//
-// Every escape sequence the program sends comes from here (ESC is 0x1B):
-//   ESC [2J          erase the whole display (the console homes the cursor)
-//   ESC [H           cursor to row 1, column 1
-//   ESC [r;cH        cursor to row r, column c
-//   ESC [nB  ESC [B  cursor down n rows / one row
-//   ESC [nD  ESC [D  cursor back n columns / one column
-//   ESC [K           erase from the cursor to the end of the line
-//   ESC [a;b;...m    select graphic rendition: 0 reset, 4 underline, 5 blink, 31-37 colours
-//   ESC [m           select graphic rendition with no number: reset
-// plus BEL (0x07), CR LF, and the two control words that the application writes after an
-// ESC of its own (put_code(27)).
+// the output device in one piece before it returns. The escape sequences they send are those
+// that console/control_codes.h lists for the screens.
 #pragma once
 
 #include <cstddef>

@@ -21,13 +21,13 @@ ScannedKey escape_key(const std::function<std::optional<std::uint8_t>()>& more) 
   ScannedKey key{KeyKind::control, std::string(1, kEscape), std::nullopt};
   const std::optional<std::uint8_t> second = more();
   if (!second) return key;
-  if (*second != '[' && *second != 'O') {
+  if (*second != kCsiIntroducer && *second != kSs3Introducer) {
     key.next = second;
     return key;
   }
   key.kind = KeyKind::escape_sequence;
   key.bytes.push_back(static_cast<char>(*second));
-  const bool control_sequence = *second == '[';
+  const bool control_sequence = *second == kCsiIntroducer;
   while (key.bytes.size() < kMaxEscapeSequence) {
     const std::optional<std::uint8_t> byte = more();
     if (!byte) return key;

@@ -38,7 +38,8 @@ struct ScannedKey {
 };
 
 // The key that begins with first. more() gives the next byte if one comes within
-// kEscapeSequenceWait, nothing otherwise. The keys:
+// kEscapeSequenceWait, nothing otherwise. The keys (the sequences among them are listed with
+// every other in console/control_codes.h):
 //   ESC [ parameters and intermediates (20-3F) up to a final byte (40-7E): arrows, function
 //     keys, Home, End...; ESC O and one final byte (the other cursor-key mode);
 //   ESC followed by anything else, or by nothing in time: ESC alone, a control key;

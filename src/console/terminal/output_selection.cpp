@@ -7,6 +7,7 @@
 
 #include "console/locale/user_locale.h"
 #include "console/terminal/plain_attributes.h"
+#include "console/terminal/redirected_output.h"
 #include "console/terminal/terminal_output.h"
 
 namespace bpconsult {
@@ -21,8 +22,11 @@ std::unique_ptr<OutputDevice> make_output_device(int fd) {
   if (terminal) hand_back_plain_attributes(fd);
   TerminalCharset charset = TerminalCharset::kUtf8;
   switch (choose_output_kind(terminal, terminal ? locale_charset() : std::string())) {
-    case OutputKind::kRaw:
-      return std::make_unique<FdOutput>(fd, std::chrono::microseconds::zero());
+    case OutputKind::kRaw: {
+      auto device = std::make_unique<RedirectedOutput>(fd);
+      device->hand_on_at_exit();
+      return device;
+    }
     case OutputKind::kPacedRaw:
       charset = TerminalCharset::kShiftJis;
       break;

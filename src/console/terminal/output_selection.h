@@ -11,7 +11,7 @@
 namespace bpconsult {
 
 enum class OutputKind {
-  kRaw,        // not a terminal: the Shift-JIS stream byte for byte, no pacing
+  kRaw,        // not a terminal: RedirectedOutput, the Shift-JIS stream byte for byte
   kPacedRaw,   // a Shift-JIS terminal: TerminalOutput, the stream byte for byte, paced
   kConverted,  // any other terminal: TerminalOutput, the stream converted, paced
 };

@@ -14,6 +14,7 @@ namespace bpconsult {
 
 bool StreamInput::fill() {
   if (at_end_) return false;
+  if (screen_ != nullptr) screen_->flush();
   // A non-blocking pipe without bytes yet is waited for: only its end ends the input.
   const ssize_t n = read_when_ready(fd_, buffer_.data(), buffer_.size());
   if (n < 0) fail_with_os_error(errno);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The input device for a standard input that is redirected from a file or a pipe: nothing
-// is echoed and there is no line editing.
+// is echoed and there is no line editing. Before a read that can block, what the screen
+// holds goes out, so that it is complete whenever the program waits for its input.
 #pragma once
 
 #include <array>
@@ -11,12 +12,14 @@
 #include <string_view>
 
 #include "console/reader/input_device.h"
+#include "console/screen/output_device.h"
 
 namespace bpconsult {
 
 class StreamInput : public InputDevice {
  public:
-  explicit StreamInput(int fd) : fd_(fd) {}
+  // screen: the device flushed before each read of fd; none for a test that reads alone.
+  explicit StreamInput(int fd, OutputDevice* screen = nullptr) : fd_(fd), screen_(screen) {}
 
   // The next byte as it is.
   [[nodiscard]] std::optional<std::uint8_t> read_key() override;
@@ -35,11 +38,12 @@ class StreamInput : public InputDevice {
   // Adds a lead byte still waiting, at the end of the line, as a byte of its own.
   void end_character(std::string& line);
   static bool add_if_room(std::string& line, std::string_view character);
-  // Reads more bytes into the empty buffer. False at the end of the stream; a read error
-  // throws ProgramEnd with the errno.
+  // Flushes the screen, then reads more bytes into the empty buffer. False at the end of the
+  // stream; a read error throws ProgramEnd with the errno.
   bool fill();
 
   int fd_;
+  OutputDevice* screen_;
   std::array<char, 4096> buffer_{};
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

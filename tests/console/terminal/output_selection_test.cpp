@@ -116,7 +116,8 @@ std::string device_run(int fd, const std::string& locale, const std::string& loc
 }
 
 // A terminal gets the slow typing's pauses, a step of 10 us each, whether it shows Shift-JIS
-// (the bytes as they are) or another character set (the bytes converted); a pipe gets none.
+// (the bytes as they are, an SGR whole) or another character set (the bytes converted); a pipe
+// gets none.
 TEST(OutputSelection, PacedOnATerminalOnly) {
   std::string why;
   const std::string sjis_path = testing::shift_jis_locale_path(&why);
@@ -131,7 +132,8 @@ TEST(OutputSelection, PacedOnATerminalOnly) {
   const Case cases[] = {
       {"pipe", false, "C.UTF-8", "raw:", bytes},
       {"UTF-8 terminal", true, "C.UTF-8", "terminal: 8000us 10us", "血圧\x1b[0m"},
-      {"Shift-JIS terminal", true, testing::kShiftJisLocale, "terminal: 8000us 10us", bytes},
+      {"Shift-JIS terminal", true, testing::kShiftJisLocale, "terminal: 8000us 10us",
+       testing::sjis("血圧") + "\x1b[0m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

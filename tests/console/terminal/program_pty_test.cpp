@@ -74,9 +74,11 @@ std::string redirected_output(const std::string& keys) {
   return testing::run_process({testing::program_path()}, options).out;
 }
 
-// In a Shift-JIS locale the terminal gets the program's own stream byte for byte: the same
-// bytes as a redirected run for the same keys, with the echo of each key where it was read;
-// at the end the cursor goes below the exit screen's frame (row 17), and the colours are reset.
+// In a Shift-JIS locale the terminal gets the program's own stream as it is (but for the
+// pieces that terminals read otherwise than the target console, which StreamConverter sends
+// as the target means them): the bytes of a redirected run for the same keys, with the echo of
+// each key where it was read; at the end the cursor goes below the exit screen's frame (row
+// 17), and the colours are reset.
 TEST(ProgramOnAPty, ShiftJisTerminalGetsTheStreamAsItIs) {
   std::string why;
   const std::string locpath = testing::shift_jis_locale_path(&why);
@@ -92,16 +94,21 @@ TEST(ProgramOnAPty, ShiftJisTerminalGetsTheStreamAsItIs) {
   ASSERT_TRUE(pty.open(&why)) << why;
   const pid_t child = start_program(pty, testing::kShiftJisLocale, locpath);
   ASSERT_GT(child, 0);
-  std::string shown = pty.read_until(at_prompt);
+  // What the terminal gets up to the title's prompt, then up to the menu's, then to the end.
+  StreamConverter converter(TerminalCharset::kShiftJis);
+  std::string title, menu, end;
+  converter.convert(at_prompt, title);
+  converter.convert("w" + at_menu.substr(at_prompt.size()), menu);
+  converter.convert("z" + at_end.substr(at_menu.size()), end);
+  std::string shown = pty.read_until(title);
   ASSERT_NO_FATAL_FAILURE(pty.type("w"));
-  shown += pty.read_until(at_menu.substr(at_prompt.size()));
+  shown += pty.read_until(menu);
   ASSERT_NO_FATAL_FAILURE(pty.type("z"));
   const std::optional<int> status = wait_for_end(child);
   shown += pty.read_output();
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
-  const std::string expected = at_prompt + "w" + at_menu.substr(at_prompt.size()) + "z" +
-                               at_end.substr(at_menu.size()) + "\x1b[17;1H\r\n\x1b[0m";
+  const std::string expected = title + menu + end + "\x1b[17;1H\r\n\x1b[0m";
   EXPECT_EQ(shown, expected);
 }
 

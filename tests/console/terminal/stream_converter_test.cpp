@@ -452,14 +452,45 @@ TEST(StreamConverterCursor, FollowsTheConsoleModelThroughATour) {
   }
 }
 
-// For a Shift-JIS terminal the stream goes on byte for byte, every control, lone lead byte and
-// cut sequence included (each character or sequence once it is whole); the cells are kept all
-// the same. The screen drawn again, after the shell's lines, shows on the target console what
-// the stream showed: the same cells, cursor and attributes in force, and the character written
-// next lands in the same place. So at small fixtures (a cursor past the end of a row, after a
+// For a Shift-JIS terminal the stream goes on as it is, every control, lone lead byte and cut
+// sequence included (each character or sequence once it is whole), but for the pieces that a
+// terminal of today reads otherwise than the target console: each SGR goes whole, and a step
+// from past the end of a row as what the target makes of it.
+TEST(StreamConverterShiftJis, PiecesAsTheyAreButThoseTerminalsReadOtherwise) {
+  const struct {
+    const char* name;
+    std::string stream;
+    std::string terminal;
+  } cases[] = {
+      {"text, controls and steps within the row unchanged",
+       "\x1b[3;5Hab\x82\xA0\r\n\x1b[2D\b\a\x1b[?25l\x1b[K",
+       "\x1b[3;5Hab\x82\xA0\r\n\x1b[2D\b\a\x1b[?25l\x1b[K"},
+      {"a lone lead byte, a cut ESC and DEL as they are",
+       "\x81"
+       "b\x1b\x01\x7f",
+       "\x81"
+       "b\x1b\x01\x7f"},
+      {"each SGR whole", "\x1b[4;37m\x1b[36m\x1b[m\x1b[0m\x1b[0;33m",
+       "\x1b[0;4;37m\x1b[0;36m\x1b[0m\x1b[0m\x1b[0;33m"},
+      {"the frame's right side: a cursor-back from past the end as a position",
+       "\x1b[1;79H\x81\xA6\x1b[B\x1b[2D\x86\xA5", "\x1b[1;79H\x81\xA6\x1b[B\x1b[2;79H\x86\xA5"},
+      {"BS from past the end", "\x1b[1;80Hz\b", "\x1b[1;80Hz\x1b[1;80H"},
+      {"ESC [K from past the end erases nothing", "\x1b[1;80Hz\x1b[K", "\x1b[1;80Hz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamConverter converter(TerminalCharset::kShiftJis);
+    EXPECT_EQ(convert(converter, {c.stream}), c.terminal);
+  }
+}
+
+// The screen drawn again, after the shell's lines, shows on the target console what the
+// stream showed: the same cells, cursor and attributes in force, and the character written
+// next lands in the same place; and what the stream showed is what the target console shows
+// for the program's stream. So at small fixtures (a cursor past the end of a row, after a
 // character of one cell or of two; a piece cut between writes) and wherever a whole tour is
 // cut every 1499 bytes.
-TEST(StreamConverterShiftJis, StreamAsItIsAndTheScreenAgain) {
+TEST(StreamConverterShiftJis, TheScreenAgain) {
   testing::ProcessOptions options;
   options.input = "wa" + sjis("high.\nup.\nunch.\ndown.\nlow-medium.\n") + "\rwbwc\r\r\rwd\rwe\rwz";
   const testing::ProcessResult run = testing::run_process({testing::program_path()}, options);
@@ -484,14 +515,14 @@ TEST(StreamConverterShiftJis, StreamAsItIsAndTheScreenAgain) {
     StreamConverter converter(TerminalCharset::kShiftJis);
     ConsoleModel shown;
     std::string written;
-    std::string all;
     for (std::size_t n = 0; n < c.writes.size(); ++n) {
       std::string terminal;
       converter.convert(c.writes[n], terminal);
       written += c.writes[n];
-      all += terminal;
-      ASSERT_EQ(written.substr(0, all.size()), all) << "write " << n;
       shown.feed(terminal);
+      ConsoleModel target;
+      target.feed(written);
+      ASSERT_TRUE(testing::same_console(target, shown)) << "write " << n;
       ConsoleModel redrawn = shown;
       redrawn.feed(shell + converter.screen());
       ASSERT_TRUE(testing::same_console(shown, redrawn)) << "after write " << n;
@@ -500,7 +531,6 @@ TEST(StreamConverterShiftJis, StreamAsItIsAndTheScreenAgain) {
       redrawn.feed("X");
       ASSERT_TRUE(testing::same_console(shown_then, redrawn)) << "after write " << n << " and X";
     }
-    EXPECT_EQ(written, all);
   }
 }
 

@@ -13,11 +13,11 @@
 namespace bpconsult::testing {
 
 std::string terminal_bytes(const std::string& sjis, bool shift_jis) {
-  if (shift_jis) return sjis;
   std::FILE* file = std::tmpfile();
   if (file == nullptr) return {};
   {
-    TerminalOutput output(::fileno(file), std::chrono::microseconds::zero());
+    TerminalOutput output(::fileno(file), std::chrono::microseconds::zero(),
+                          shift_jis ? TerminalCharset::kShiftJis : TerminalCharset::kUtf8);
     output.write(sjis);
     output.flush();
   }

@@ -10,8 +10,8 @@
 
 namespace bpconsult::testing {
 
-// The bytes a terminal gets for the program's stream: on a Shift-JIS terminal the stream as
-// it is, on a UTF-8 terminal the stream converted by the program's own output device.
+// The bytes a terminal gets for the program's stream, as the program's own output device
+// writes them for a Shift-JIS or a UTF-8 terminal.
 std::string terminal_bytes(const std::string& sjis, bool shift_jis);
 
 // The target console's model of what the terminal got: a Shift-JIS terminal's bytes as they

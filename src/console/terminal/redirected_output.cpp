@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#include "console/terminal/redirected_output.h"
+
+#include <algorithm>
+
+#include "console/program_end.h"
+#include "console/terminal/restore_actions.h"
+
+namespace bpconsult {
+namespace {
+
+// The device whose held bytes the restore action hands on.
+std::atomic<RedirectedOutput*> device_at_exit{nullptr};
+
+// Writes the bytes, giving them up when the descriptor refuses them: at the end of the
+// program nothing is left to report the failure to.
+void hand_on_as_well_as_possible(int fd, std::string_view bytes) noexcept {
+  if (write_all(fd, bytes) != 0) return;
+}
+
+}  // namespace
+
+RedirectedOutput::~RedirectedOutput() {
+  RedirectedOutput* self = this;
+  device_at_exit.compare_exchange_strong(self, nullptr);
+  hand_on_as_well_as_possible(fd_, {buffer_.data(), held_.exchange(0)});
+}
+
+void RedirectedOutput::write(std::string_view bytes) {
+  if (bytes.size() > buffer_.size() - held_.load()) flush();
+  if (bytes.size() > buffer_.size()) {
+    if (const int error = write_all(fd_, bytes); error != 0) fail_with_os_error(error);
+    return;
+  }
+  const std::size_t held = held_.load();
+  std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(held));
+  held_.store(held + bytes.size());
+}
+
+void RedirectedOutput::flush() {
+  // Nothing is held from here on, so a signal during the write hands nothing on twice.
+  const std::size_t held = held_.exchange(0);
+  if (held == 0) return;
+  if (const int error = write_all(fd_, {buffer_.data(), held}); error != 0) {
+    fail_with_os_error(error);
+  }
+}
+
+void RedirectedOutput::hand_on_at_exit() {
+  device_at_exit.store(this);
+  push_restore_action(&RedirectedOutput::end_action);
+}
+
+void RedirectedOutput::end_action() noexcept {
+  RedirectedOutput* device = device_at_exit.exchange(nullptr);
+  if (device == nullptr) return;
+  hand_on_as_well_as_possible(device->fd_, {device->buffer_.data(), device->held_.exchange(0)});
+}
+
+}  // namespace bpconsult

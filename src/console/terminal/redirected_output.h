@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// The output device for a standard output that is not a terminal (a pipe or a file): the
+// Shift-JIS stream byte for byte, with the terminal device's rule for when it goes out. The
+// bytes are held and handed on in one write() when the program would wait for a key: at
+// flush() (the keyboard calls it before it waits, the redirected input before a read that
+// can block), at the end of the program (finish(), or the restore action however the
+// program ends), and so before the message of an error goes to standard error, which keeps
+// the order of the two streams. Pauses take no time here and hand nothing on.
+//
+// The held bytes live in a buffer of fixed size, so that the restore action may hand them on
+// from a signal handler: a piece is copied in first and counted after, and the handler writes
+// only what is counted. A piece that does not fit any more hands on what is held first; one
+// larger than the buffer goes out at once.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <string_view>
+
+#include "console/screen/output_device.h"
+
+namespace bpconsult {
+
+class RedirectedOutput : public OutputDevice {
+ public:
+  // What is held at most: more than any screen, so that a wait costs one write.
+  static constexpr std::size_t kCapacity = std::size_t{64} * 1024;
+
+  explicit RedirectedOutput(int fd) noexcept : fd_(fd) {}
+  RedirectedOutput(const RedirectedOutput&) = delete;
+  RedirectedOutput& operator=(const RedirectedOutput&) = delete;
+  // Hands on what is still held, as well as it can.
+  ~RedirectedOutput() override;
+
+  void write(std::string_view bytes) override;
+  void pause(int) override {}
+  // One write() of what is held (none when nothing is); ends the program
+  // (fail_with_os_error) when the descriptor refuses the bytes.
+  void flush() override;
+
+  // Registers a restore action (push_restore_action) that hands on what this device holds,
+  // however the program ends.
+  void hand_on_at_exit();
+
+  // The bytes held, for a test.
+  std::string_view held() const noexcept { return {buffer_.data(), held_.load()}; }
+
+ private:
+  static void end_action() noexcept;
+
+  int fd_;
+  std::array<char, kCapacity> buffer_{};
+  std::atomic<std::size_t> held_{0};  // bytes of buffer_ complete and not yet handed on
+};
+
+}  // namespace bpconsult

@@ -70,8 +70,8 @@ volatile sig_atomic_t continues_while_stopping = 0;
 // SIGTSTP: the terminal as the program found it, then the stop itself (the default action),
 // then the terminal back. A continue may come at any moment of this, and none may be lost:
 // a stop signal being generated discards a pending SIGCONT, and a SIGCONT being generated
-// discards a pending stop. So SIGCONT is not blocked here; its handler only counts it, and
-// the stop is raised while SIGTSTP is blocked:
+// discards a pending stop. So SIGCONT is not blocked here once the handler has begun; its
+// handler only counts it, and the stop is raised while SIGTSTP is blocked:
 //   - a continue before the raise is counted, and the raised stop is then discarded (an
 //     ignored signal's pending instance is dropped);
 //   - a continue after the raise discards the raised stop itself;
@@ -81,8 +81,15 @@ volatile sig_atomic_t continues_while_stopping = 0;
 // the terminal is put back the same way.
 void on_stop(int) noexcept {
   const int saved_errno = errno;
+  // SIGCONT is blocked as the handler begins (sa_mask), so that none can run on_continue
+  // in full before this handler takes continues in: one that came meanwhile is delivered,
+  // and counted, when it is unblocked here.
   stopping = 1;
   const sig_atomic_t continues_before = continues_while_stopping;
+  sigset_t continue_signal;
+  sigemptyset(&continue_signal);
+  sigaddset(&continue_signal, SIGCONT);
+  ::sigprocmask(SIG_UNBLOCK, &continue_signal, nullptr);
   run_stop_actions();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -131,8 +138,6 @@ void install(int signal_number, void (*handler)(int), int flags) noexcept {
   for (int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
   for (int blocked = SIGRTMIN; blocked <= SIGRTMAX; ++blocked) sigaddset(&action.sa_mask, blocked);
   for (int blocked : kJobControlSignals) sigaddset(&action.sa_mask, blocked);
-  // The stop handler takes continues as they come (on_stop).
-  if (signal_number == SIGTSTP) sigdelset(&action.sa_mask, SIGCONT);
   action.sa_flags = flags;
   ::sigaction(signal_number, &action, nullptr);
 }

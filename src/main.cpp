@@ -92,16 +92,16 @@ int main(int argc, char** argv) {
   // before it touches the terminal.
   const UserLocale locale = user_locale();
   if (!locale.shift_jis && !cp932_conversion_available()) {
-    (void)write_all(STDERR_FILENO, kNoCp932ConversionMessage);
+    write_best_effort(STDERR_FILENO, kNoCp932ConversionMessage);
     return kExitCodeOnError;
   }
   if (command.action != CommandLineAction::kRun) {
-    return run_program([&] { return answer_command(command, locale); });
+    return run_program([&] { return answer_command(command, locale); }, locale.shift_jis);
   }
   // The break mark belongs on the terminal, even when standard output is redirected.
   const int screen_fd = ::isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : STDIN_FILENO;
   install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? screen_fd : -1);
   // exit() rather than a return from main: in the page, main has been suspended and resumed
   // at its waits, and a return from the resumed main would not end the program there.
-  std::exit(run_program([&] { return run(command.run, locale); }));
+  std::exit(run_program([&] { return run(command.run, locale); }, locale.shift_jis));
 }

@@ -71,4 +71,10 @@ class FdOutput : public OutputDevice {
 // without an error).
 [[nodiscard]] int write_all(int fd, std::string_view bytes) noexcept;
 
+// write_all where a failure cannot be acted on (a signal handler's courtesy, the last message
+// of a run that is ending): the bytes are given up.
+inline void write_best_effort(int fd, std::string_view bytes) noexcept {
+  [[maybe_unused]] const int given_up = write_all(fd, bytes);
+}
+
 }  // namespace bpconsult

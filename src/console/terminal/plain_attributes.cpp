@@ -12,7 +12,7 @@ namespace {
 int terminal_fd = -1;
 
 void reset_attributes() noexcept {
-  (void)write_all(terminal_fd, kPlainAttributes);
+  write_best_effort(terminal_fd, kPlainAttributes);
 }
 
 }  // namespace

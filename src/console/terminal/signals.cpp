@@ -46,7 +46,7 @@ constexpr int kJobControlSignals[] = {SIGTSTP, SIGCONT};
 void on_break(int) noexcept {
   int fd = break_mark_fd;
   if (fd >= 0) {
-    (void)write_all(fd, "^C");  // the mark is a courtesy; the break goes on without it
+    write_best_effort(fd, "^C");  // the mark is a courtesy; the break goes on without it
     // The terminal's line discipline raises SIGINT first and then echoes the key itself if
     // echo is on. Restoring the modes (echo on) in that instant would show the mark twice,
     // so let the discipline finish with the key first.

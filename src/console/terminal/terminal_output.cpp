@@ -50,7 +50,7 @@ class FdSink final : public ByteSink {
  private:
   void send() noexcept {
     // Bytes that the terminal refuses here are given up; the next write reports the failure.
-    if (used_ > 0) (void)write_all(fd_, std::string_view(buffer_.data(), used_));
+    if (used_ > 0) write_best_effort(fd_, std::string_view(buffer_.data(), used_));
     used_ = 0;
   }
 
@@ -86,7 +86,7 @@ void forget(TerminalOutput* device) noexcept {
 
 TerminalOutput::~TerminalOutput() {
   forget(this);
-  if (!out_.empty()) (void)write_all(fd_, out_);  // nowhere left to report a failure to
+  if (!out_.empty()) write_best_effort(fd_, out_);  // nowhere left to report a failure to
 }
 
 void TerminalOutput::write(std::string_view bytes) {
@@ -137,7 +137,7 @@ void TerminalOutput::finish() {
 
 void TerminalOutput::on_stop() noexcept {
   if (changing_.load() || out_.empty()) return;
-  (void)write_all(fd_, out_);  // as the reset of the attributes does
+  write_best_effort(fd_, out_);  // as the reset of the attributes does
   out_.clear();
 }
 

@@ -43,9 +43,6 @@ class RedirectedOutput : public OutputDevice {
   // however the program ends.
   void hand_on_at_exit();
 
-  // The bytes held, for a test.
-  std::string_view held() const noexcept { return {buffer_.data(), held_.load()}; }
-
  private:
   static void end_action() noexcept;
 

@@ -100,19 +100,19 @@ void Utf8Mender::csi_dispatch(std::string_view text) {
       state_.apply(sequence);
       const bool within = std::max(sequence.number(0), 1) == state_.row() &&
                           std::max(sequence.number(1), 1) == state_.column();
-      within ? void(*out_ += text) : place_cursor();
+      send_or_place(within, text);
       return;
     }
     case kCursorDown: {
       const bool within = state_.row() + n <= kConsoleRows;
       state_.apply(sequence);
-      within ? void(*out_ += text) : place_cursor();
+      send_or_place(within, text);
       return;
     }
     case kCursorBack: {
       const bool within = state_.column() <= kConsoleColumns && state_.column() - n >= 1;
       state_.apply(sequence);
-      within ? void(*out_ += text) : place_cursor();
+      send_or_place(within, text);
       return;
     }
     case kSelectRendition:
@@ -137,6 +137,14 @@ void Utf8Mender::csi_dispatch(std::string_view text) {
   }
   state_.apply(sequence);
   *out_ += text;
+}
+
+void Utf8Mender::send_or_place(bool within, std::string_view text) {
+  if (within) {
+    *out_ += text;
+  } else {
+    place_cursor();  // a terminal larger than the target would not stop at its edge
+  }
 }
 
 void Utf8Mender::mend(const CutRuns& cut) {

@@ -59,6 +59,9 @@ class Utf8Mender final : public ConsoleEvents {
   // The terminal's cursor to the row and the column (column 80 for past the end).
   void place(int row, int column);
   void place_cursor() { place(state_.row(), state_.column()); }
+  // A cursor movement: sent as it is when the target went as far as it asks, else as the
+  // position where the target stopped.
+  void send_or_place(bool within, std::string_view text);
   // The UTF-8 of a character, appended to the bytes; the part appended.
   std::string_view append_utf8(std::string_view sjis);
 

@@ -22,40 +22,37 @@
 #include "console/screen/output_device.h"
 #include "console/screen/screen.h"
 #include "console/terminal/key_decoder.h"
-#include "console/terminal/output_selection.h"
 #include "console/terminal/program_exit.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/stream_input.h"
 #include "console/terminal/terminal_input.h"
-#include "console/terminal/terminal_mode.h"
-#include "console/terminal/window_size.h"
+#include "console/terminal/terminal_session.h"
 
 namespace {
 
 int run(const bpconsult::RunOptions& options, const bpconsult::UserLocale& locale) {
   using namespace bpconsult;
-  std::unique_ptr<OutputDevice> output = make_output_device(STDOUT_FILENO);
+  TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
+  OutputDevice& output = session.output();
 
   // Keys from a terminal are read raw and echoed by the program; a terminal that does not
   // send Shift-JIS has its characters converted. A redirected input is read as it is.
   std::unique_ptr<KeyDecoder> decoder;
   std::unique_ptr<InputDevice> input;
-  if (enter_raw_mode(STDIN_FILENO)) {
+  if (session.keys_raw()) {
     if (locale.shift_jis) {
       decoder = std::make_unique<ShiftJisKeys>();
     } else {
       decoder = std::make_unique<Utf8Keys>();
     }
-    input = std::make_unique<TerminalInput>(STDIN_FILENO, *output, decoder.get());
+    input = std::make_unique<TerminalInput>(STDIN_FILENO, output, decoder.get());
   } else {
-    input = std::make_unique<StreamInput>(STDIN_FILENO, output.get());
+    input = std::make_unique<StreamInput>(STDIN_FILENO, &output);
   }
 
-  Screen screen(*output);
+  Screen screen(output);
   // A window too small for the 80x25 screens is told so before the title is drawn.
-  if (decoder) {
-    await_full_window({.keys_fd = STDIN_FILENO, .screen_fd = STDOUT_FILENO}, screen, *decoder);
-  }
+  if (decoder) session.await_full_window(screen, *decoder);
 
   AnswerReader reader(*input, screen);
   Console console{screen, reader};
@@ -63,7 +60,7 @@ int run(const bpconsult::RunOptions& options, const bpconsult::UserLocale& local
   // The last screen goes out before the run ends (on a terminal with the cursor below it), and
   // a terminal that refuses it ends the run with that error instead. (At the end of the input
   // the reader does the same.)
-  output->finish();
+  output.finish();
   return exit_code;
 }
 

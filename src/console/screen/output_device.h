@@ -40,6 +40,15 @@ class OutputDevice {
   // shell's prompt is to come.
   virtual void finish() { flush(); }
 
+  // What the terminal session asks of the device from a signal handler (async-signal-safe):
+  // on_stop hands on what is held before the program stops; on_continue draws the screen
+  // again once it is continued in the foreground; on_end hands on what is held when the
+  // program ends (a terminal's device then leaves the cursor below the screen). A device
+  // whose last output is done (finish()) does none of them. Nothing by default.
+  virtual void on_stop() noexcept {}
+  virtual void on_continue() noexcept {}
+  virtual void on_end() noexcept {}
+
   // Puts in the clock that the pauses sleep on from now on.
   void use_clock(PauseClock& clock) noexcept { clock_ = &clock; }
 

@@ -9,7 +9,7 @@
 
 #include "console/locale/cp932_conversion.h"
 #include "console/screen/output_device.h"
-#include "console/terminal/restore_actions.h"
+#include "console/terminal/terminal_session.h"
 #include "console/words/console_words.h"
 
 namespace bpconsult {
@@ -69,7 +69,8 @@ int run_program(const std::function<int()>& body, bool shift_jis_locale) {
   } catch (const ProgramEnd& end) {
     os_error = end.os_error;
   }
-  run_restore_actions();
+  // The session normally ended with the body; one the body left behind ends here.
+  if (TerminalSession* session = TerminalSession::current()) session->end();
   if (!os_error) return exit_code;
   report_os_error(*os_error, shift_jis_locale);
   return kExitCodeOnError;

@@ -39,13 +39,11 @@ class RedirectedOutput : public OutputDevice {
   // (fail_with_os_error) when the descriptor refuses the bytes.
   void flush() override;
 
-  // Registers a restore action (push_restore_action) that hands on what this device holds,
-  // however the program ends.
-  void hand_on_at_exit();
+  // Hands on what this device holds, from the end of the program however it ends
+  // (TerminalSession); async-signal-safe.
+  void on_end() noexcept override;
 
  private:
-  static void end_action() noexcept;
-
   int fd_;
   std::array<char, kCapacity> buffer_{};
   std::atomic<std::size_t> held_{0};  // bytes of buffer_ complete and not yet handed on

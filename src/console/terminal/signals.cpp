@@ -9,11 +9,22 @@
 #include <initializer_list>
 
 #include "console/screen/output_device.h"
-#include "console/terminal/restore_actions.h"
-#include "console/terminal/stop_actions.h"
+#include "console/terminal/terminal_session.h"
 
 namespace bpconsult {
 namespace {
+
+void end_session() noexcept {
+  if (TerminalSession* session = TerminalSession::current()) session->end();
+}
+
+void stop_session() noexcept {
+  if (TerminalSession* session = TerminalSession::current()) session->stop();
+}
+
+void resume_session() noexcept {
+  if (TerminalSession* session = TerminalSession::current()) session->resume();
+}
 
 // Read by the SIGINT handler; set before any handler is installed.
 volatile sig_atomic_t break_mark_fd = -1;
@@ -53,12 +64,12 @@ void on_break(int) noexcept {
     timespec settle{0, 20'000'000};
     ::nanosleep(&settle, nullptr);
   }
-  run_restore_actions();
+  end_session();
   ::_exit(0);
 }
 
 void on_ending_signal(int signal_number) noexcept {
-  run_restore_actions();
+  end_session();
   die_by(signal_number);
 }
 
@@ -90,7 +101,7 @@ void on_stop(int) noexcept {
   sigemptyset(&continue_signal);
   sigaddset(&continue_signal, SIGCONT);
   ::sigprocmask(SIG_UNBLOCK, &continue_signal, nullptr);
-  run_stop_actions();
+  stop_session();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -111,7 +122,7 @@ void on_stop(int) noexcept {
     ::sigprocmask(SIG_BLOCK, &just_this, nullptr);
   }
   ::sigaction(SIGTSTP, &ours, nullptr);
-  run_resume_actions();
+  resume_session();
   stopping = 0;
   errno = saved_errno;
 }
@@ -125,7 +136,7 @@ void on_continue(int) noexcept {
     return;
   }
   const int saved_errno = errno;
-  run_resume_actions();
+  resume_session();
   errno = saved_errno;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The keyboard of a terminal in raw mode (enter_raw_mode): single keys and a small line
+// The keyboard of a terminal in raw mode (TerminalSession): single keys and a small line
 // editor, with the echo written through the output device, so that a translating output
 // device sees the echo like every other byte of the screen. Before it waits for the terminal,
 // it has the output device hand on what it holds (OutputDevice::flush).

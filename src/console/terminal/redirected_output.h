@@ -3,12 +3,12 @@
 // Shift-JIS stream byte for byte, with the terminal device's rule for when it goes out. The
 // bytes are held and handed on in one write() when the program would wait for a key: at
 // flush() (the keyboard calls it before it waits, the redirected input before a read that
-// can block), at the end of the program (finish(), or the restore action however the
-// program ends), and so before the message of an error goes to standard error, which keeps
-// the order of the two streams. Pauses take no time here and hand nothing on.
+// can block), at the end of the program (finish(), or on_end from the terminal session
+// however the program ends), and so before the message of an error goes to standard error,
+// which keeps the order of the two streams. Pauses take no time here and hand nothing on.
 //
-// The held bytes live in a buffer of fixed size, so that the restore action may hand them on
-// from a signal handler: a piece is copied in first and counted after, and the handler writes
+// The held bytes live in a buffer of fixed size, so that on_end may hand them on from a signal
+// handler: a piece is copied in first and counted after, and the handler writes
 // only what is counted. A piece that does not fit any more hands on what is held first; one
 // larger than the buffer goes out at once.
 #pragma once

@@ -9,6 +9,7 @@
 // its handler (signals.h).
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -25,40 +26,37 @@
 #include "console/screen/output_device.h"
 #include "console/screen/screen.h"
 #include "console/terminal/key_decoder.h"
-#include "console/terminal/output_selection.h"
 #include "console/terminal/program_exit.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/stream_input.h"
 #include "console/terminal/terminal_input.h"
-#include "console/terminal/terminal_mode.h"
-#include "console/terminal/window_size.h"
+#include "console/terminal/terminal_session.h"
 
 namespace {
 
 int run(const bpconsult::RunOptions& options, const bpconsult::UserLocale& locale) {
   using namespace bpconsult;
-  std::unique_ptr<OutputDevice> output = make_output_device(STDOUT_FILENO);
+  TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
+  OutputDevice& output = session.output();
 
   // Keys from a terminal are read raw and echoed by the program; a terminal that does not
   // send Shift-JIS has its characters converted. A redirected input is read as it is.
   std::unique_ptr<KeyDecoder> decoder;
   std::unique_ptr<InputDevice> input;
-  if (enter_raw_mode(STDIN_FILENO)) {
+  if (session.keys_raw()) {
     if (locale.shift_jis) {
       decoder = std::make_unique<ShiftJisKeys>();
     } else {
       decoder = std::make_unique<Utf8Keys>();
     }
-    input = std::make_unique<TerminalInput>(STDIN_FILENO, *output, decoder.get());
+    input = std::make_unique<TerminalInput>(STDIN_FILENO, output, decoder.get());
   } else {
-    input = std::make_unique<StreamInput>(STDIN_FILENO, output.get());
+    input = std::make_unique<StreamInput>(STDIN_FILENO, &output);
   }
 
-  Screen screen(*output);
+  Screen screen(output);
   // A window too small for the 80x25 screens is told so before the title is drawn.
-  if (decoder) {
-    await_full_window({.keys_fd = STDIN_FILENO, .screen_fd = STDOUT_FILENO}, screen, *decoder);
-  }
+  if (decoder) session.await_full_window(screen, *decoder);
 
   AnswerReader reader(*input, screen);
   Console console{screen, reader};
@@ -66,7 +64,7 @@ int run(const bpconsult::RunOptions& options, const bpconsult::UserLocale& local
   // The last screen goes out before the run ends (on a terminal with the cursor below it), and
   // a terminal that refuses it ends the run with that error instead. (At the end of the input
   // the reader does the same.)
-  output->finish();
+  output.finish();
   return exit_code;
 }
 
@@ -76,8 +74,12 @@ int answer_command(const bpconsult::CommandLine& command, const bpconsult::UserL
   using namespace bpconsult;
   const CommandLineAnswer answer = answer_command_line(command, locale);
   const int fd = answer.to_standard_error ? STDERR_FILENO : STDOUT_FILENO;
-  // A failed write is reported as a failed screen write is.
-  if (const int error = write_all(fd, answer.text); error != 0) fail_with_os_error(error);
+  // A failed write is reported as a failed screen write is; a reader that went away is no
+  // failure to report, and the answer ends quietly as a filter ends then.
+  if (const int error = write_all(fd, answer.text); error != 0) {
+    if (error == EPIPE) return kExitCodeOnBrokenPipe;
+    fail_with_os_error(error);
+  }
   return answer.exit_code;
 }
 
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
   // before it touches the terminal.
   const UserLocale locale = user_locale();
   if (!locale.shift_jis && !cp932_conversion_available()) {
-    (void)write_all(STDERR_FILENO, kNoCp932ConversionMessage);
+    write_best_effort(STDERR_FILENO, kNoCp932ConversionMessage);
     return kExitCodeOnError;
   }
   // A knowledge file is read, and its errors and warnings written, before anything else.
@@ -109,12 +111,12 @@ int main(int argc, char** argv) {
     command.run.knowledge = &*file_knowledge;
   }
   if (command.action != CommandLineAction::kRun) {
-    return run_program([&] { return answer_command(command, locale); });
+    return run_program([&] { return answer_command(command, locale); }, locale.shift_jis);
   }
   // The break mark belongs on the terminal, even when standard output is redirected.
   const int screen_fd = ::isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : STDIN_FILENO;
   install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? screen_fd : -1);
   // exit() rather than a return from main: in the page, main has been suspended and resumed
   // at its waits, and a return from the resumed main would not end the program there.
-  std::exit(run_program([&] { return run(command.run, locale); }));
+  std::exit(run_program([&] { return run(command.run, locale); }, locale.shift_jis));
 }

@@ -8,6 +8,7 @@
 #include "app/vocabulary.h"
 #include "bpconsult_version.h"
 #include "console/locale/cp932_conversion.h"
+#include "console/screen/target_console.h"
 #include "embedded/text_usage.h"
 #include "embedded/text_usage_en.h"
 
@@ -92,15 +93,54 @@ Word in_language(Word word, Language language) {
   }
 }
 
+constexpr bool is_c1_byte(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0x9F;
+}
+
 }  // namespace
+
+std::string harmless_argument(std::string_view argument, bool shift_jis_locale) {
+  std::string shown;
+  int continuations = 0;  // UTF-8: the bytes still to come of the character begun
+  for (std::size_t at = 0; at < argument.size(); ++at) {
+    const char ch = argument[at];
+    const auto byte = static_cast<unsigned char>(ch);
+    const unsigned char next =
+        at + 1 < argument.size() ? static_cast<unsigned char>(argument[at + 1]) : 0;
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '?';
+      continuations = 0;
+    } else if (shift_jis_locale) {
+      // A lead byte with its trail byte is a character; a byte 80-9F without one would be
+      // a C1 control to a terminal that reads eight-bit controls.
+      if (is_lead_byte(byte) && is_trail_byte(next)) {
+        shown.append(argument.substr(at, 2));
+        ++at;
+      } else {
+        shown += is_c1_byte(byte) ? '?' : ch;
+      }
+    } else if (byte == 0xC2 && is_c1_byte(next)) {  // U+0080 to U+009F
+      shown += '?';
+      ++at;
+      continuations = 0;
+    } else if (byte >= 0x80 && byte <= 0xBF) {  // continues a character, or stands alone
+      if (continuations > 0) {
+        --continuations;
+        shown += ch;
+      } else {
+        shown += is_c1_byte(byte) ? '?' : ch;
+      }
+    } else {
+      continuations = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+      shown += ch;
+    }
+  }
+  return shown;
+}
 
 std::string usage_error_text(std::string_view argument, bool shift_jis_locale, Word message_word,
                              Language language) {
-  std::string shown;
-  for (char ch : argument) {
-    const auto byte = static_cast<unsigned char>(ch);
-    shown += byte < 0x20 || byte == 0x7F ? '?' : ch;
-  }
+  const std::string shown = harmless_argument(argument, shift_jis_locale);
   std::string message =
       text_for_locale(sjis_text(in_language(message_word, language)), shift_jis_locale);
   message.append(" ").append(shown).append("\n");

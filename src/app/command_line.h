@@ -51,9 +51,14 @@ CommandLine parse_command_line(int argc, const char* const* argv);
 std::string_view usage_text(Language language);
 // The program's name and version, one line.
 std::string version_text();
-// The two lines of a usage error: the message naming the argument, and where the usage text
-// is. The argument's own bytes are kept as typed (they are in the locale's character set
-// already), except control characters, which become '?' so that none reaches a terminal live.
+// The argument as a message may show it on a terminal: its own bytes as typed (they are in
+// the locale's character set already), except that every control character becomes '?': C0
+// and DEL, and the C1 controls, U+0080 to U+009F in UTF-8 and a byte 80 to 9F that is no part
+// of a character (no lead byte with its trail byte in Shift-JIS, no continuation in UTF-8).
+std::string harmless_argument(std::string_view argument, bool shift_jis_locale);
+
+// The two lines of a usage error: the message naming the argument (harmless_argument), and
+// where the usage text is.
 // With conflicting_arguments as the message word, the argument is the two that exclude each
 // other, in the order typed. The message is in the language, as the usage text is.
 std::string usage_error_text(std::string_view argument, bool shift_jis_locale,

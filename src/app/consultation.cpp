@@ -174,7 +174,7 @@ bool show_answer_echo(Console& console, const Knowledge& knowledge, const Record
   }
   type_text_at(screen, Sgr::yellow, {20, 5}, sjis_text(Word::echo_inference_notice));
   type_text_at(screen, Sgr::white, {21, 5}, sjis_text(Word::echo_enter_prompt));
-  return console.reader.read_key() == kReturnKey;
+  return console.reader.read_single_key() == kReturnKey;
 }
 
 void show_no_frame_screen(Console& console, const Knowledge& knowledge, const Record& record,

@@ -98,7 +98,7 @@ void banner_cascade(Console& console, CascadeSide side) {
 Activity main_menu(Console& console) {
   for (;;) {
     draw_main_menu(console);
-    const int key = console.reader.read_key();
+    const int key = console.reader.read_single_key();
     for (const MenuEntry& entry : kMenuTable) {
       if (entry.key == key) return entry.activity;
     }

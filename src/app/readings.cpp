@@ -173,12 +173,10 @@ int exit_screen(Console& console) {
 
 void wait_for_return(Console& console, ScreenPos echo_at) {
   AnswerReader& reader = console.reader;
-  for (int key = reader.read_key(); key != kReturnKey; key = reader.read_key()) {
+  // A double-byte character is one wrong key (AnswerReader::read_single_key).
+  for (int key = reader.read_single_key(); key != kReturnKey; key = reader.read_single_key()) {
     sound_bell(console.screen);
     erase_echo(console.screen, echo_at);
-    // A double-byte character comes as two codes but is echoed, and refused, as one key: its
-    // second byte is passed over (a Return in its place, in broken input, still counts).
-    if (is_lead_byte(static_cast<unsigned char>(key)) && reader.read_key() == kReturnKey) return;
   }
 }
 

@@ -16,7 +16,7 @@ void return_to_menu_prompt(Console& console, const std::function<bool(int)>& on_
   for (;;) {
     if (ring) sound_bell(console.screen);
     show_text_at(console.screen, Sgr::yellow, {25, 10}, sjis_text(Word::return_prompt_text));
-    const int key = console.reader.read_key();
+    const int key = console.reader.read_single_key();
     if (key == kReturnPromptKey) return;
     ring = !on_key || !on_key(key);
   }

@@ -72,7 +72,7 @@ void show_sensitivity(Console& console, const AnswerSpace& space, const AnswerCh
     show_text_at(screen, Sgr::white, {row++, Layout::kTextColumn + 6}, how);
   }
   show_text_at(screen, Sgr::white, Layout::kReturn, sjis_text(sens_return));
-  console.reader.read_key();
+  console.reader.read_single_key();
 }
 
 void explore_what_if(Console& console, const AnswerSpace& space, AnswerChoice record) {

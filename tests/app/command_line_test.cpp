@@ -181,6 +181,19 @@ TEST(CommandLine, UsageErrorText) {
       {"\x1b[2J\x07\x7f", false, message + "?[2J??\n" + hint},
       {"\xC3\xA9", false, message + "\xC3\xA9\n" + hint},             // é from a UTF-8 shell
       {"\x82\xA0", true, sjis(message) + "\x82\xA0\n" + sjis(hint)},  // あ in Shift-JIS
+      // The C1 controls: CSI (U+009B, or the byte 9B) would start a sequence.
+      {"\xC2\x9B"
+       "31mRED",
+       false, message + "?31mRED\n" + hint},
+      {"\x9B"
+       "31m\x85",
+       false, message + "?31m?\n" + hint},
+      {"\xE2\x80\x9C\xF0\x9F\x98\x80", false, message + "\xE2\x80\x9C\xF0\x9F\x98\x80\n" + hint},
+      {"\xC2\xA0", false, message + "\xC2\xA0\n" + hint},  // no-break space, no control
+      {"\x9B"
+       "31m\x80",
+       true, sjis(message) + "?31m?\n" + sjis(hint)},
+      {"\x9B\x41\x81\x9B", true, sjis(message) + "\x9B\x41\x81\x9B\n" + sjis(hint)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.argument) +
@@ -228,11 +241,10 @@ class JapaneseUtf8Locale {
   std::string why_;
 };
 
-// Runs the program with the locale variables of the environment replaced by `locale` (LANG=,
-// LC_ALL=, ...) and the arguments.
-testing::ProcessResult run_in_locale(const std::vector<std::string>& locale,
-                                     const std::vector<std::string>& arguments,
-                                     const testing::ProcessOptions& options) {
+// The command line that runs the program with the locale variables of the environment
+// replaced by `locale` (LANG=, LC_ALL=, ...) and the arguments.
+std::vector<std::string> in_locale(const std::vector<std::string>& locale,
+                                   const std::vector<std::string>& arguments) {
   std::vector<std::string> argv = {"/usr/bin/env"};
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
     argv.insert(argv.end(), {"-u", name});
@@ -240,7 +252,32 @@ testing::ProcessResult run_in_locale(const std::vector<std::string>& locale,
   argv.insert(argv.end(), locale.begin(), locale.end());
   argv.push_back(testing::program_path());
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return testing::run_process(argv, options);
+  return argv;
+}
+
+testing::ProcessResult run_in_locale(const std::vector<std::string>& locale,
+                                     const std::vector<std::string>& arguments,
+                                     const testing::ProcessOptions& options) {
+  return testing::run_process(in_locale(locale, arguments), options);
+}
+
+// The same with standard output a pipe whose reader has gone (a FIFO opened for writing
+// once its only reader is closed again) and SIGPIPE ignored, so that the write fails with
+// EPIPE.
+testing::ProcessResult run_with_reader_gone(const std::vector<std::string>& locale,
+                                            const std::vector<std::string>& arguments) {
+  const std::string dir = testing::make_temporary_directory("bpconsult-pipe-");
+  EXPECT_FALSE(dir.empty());
+  std::vector<std::string> argv = {
+      "/bin/sh", "-c",
+      "mkfifo \"$0\" && exec 3<>\"$0\" 4>\"$0\" 3<&- && trap '' PIPE && exec \"$@\" >&4 4>&-",
+      dir + "/fifo"};
+  const std::vector<std::string> program = in_locale(locale, arguments);
+  argv.insert(argv.end(), program.begin(), program.end());
+  const testing::ProcessResult result = testing::run_process(argv, {});
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return result;
 }
 
 // How the process answers, with each standard stream a pipe or a file: the usage text in the
@@ -270,6 +307,7 @@ TEST(CommandLineProcess, Redirected) {
     std::string out;
     std::string err;
     int exit_code;
+    bool reader_gone = false;  // standard output a pipe without a reader, SIGPIPE ignored
   };
   const Case cases[] = {
       {{"LANG=C.UTF-8"}, {"--help"}, "", english, "", 0},
@@ -310,6 +348,18 @@ TEST(CommandLineProcess, Redirected) {
       {{"LANG=C.UTF-8"}, {"--help"}, "/dev/full", "", disk_full, 1},
       {{"LANG=ja_JP.UTF-8"}, {"--help"}, "/dev/full", "", disk_full, 1},
       {{sjis_locale}, {"--help"}, "/dev/full", "", sjis(disk_full), 1},
+      // A control character of the argument is shown harmless, a C1 control too.
+      {{"LANG=C.UTF-8"},
+       {"--\xC2\x9B"
+        "31mRED"},
+       "",
+       "",
+       "bpconsult: unknown argument: --?31mRED\nbpconsult --help shows the usage.\n",
+       2},
+      // A reader that went away ends the answer quietly, as a filter ends then.
+      {{"LANG=C.UTF-8"}, {"--knowledge"}, "", "", "", 141, true},
+      {{"LANG=ja_JP.UTF-8"}, {"--help"}, "", "", "", 141, true},
+      {{sjis_locale}, {"--version"}, "", "", "", 141, true},
   };
   for (const Case& c : cases) {
     std::vector<std::string> locale = {locpath};
@@ -319,7 +369,9 @@ TEST(CommandLineProcess, Redirected) {
     testing::ProcessOptions options;
     options.input = "w";  // a key that would open the menu, were the program to run
     options.stdout_path = c.stdout_path;
-    const testing::ProcessResult result = run_in_locale(locale, c.arguments, options);
+    const testing::ProcessResult result = c.reader_gone
+                                              ? run_with_reader_gone(locale, c.arguments)
+                                              : run_in_locale(locale, c.arguments, options);
     ASSERT_TRUE(result.exited) << "signal " << result.signal;
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_EQ(result.out, c.out);

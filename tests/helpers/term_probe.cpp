@@ -22,7 +22,7 @@
 #include "console/terminal/program_exit.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminal_input.h"
-#include "console/terminal/terminal_mode.h"
+#include "console/terminal/terminal_session.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ int probe(std::string_view mode) {
     while (read(STDIN_FILENO, &byte, 1) == 1) out.write(std::string_view(&byte, 1));
     return 0;
   }
-  if (!enter_raw_mode(STDIN_FILENO)) return 2;
+  // The keyboard's modes only: the probe writes its screen itself.
+  TerminalSession session(STDIN_FILENO, -1);
+  if (!session.keys_raw()) return 2;
   out.write("READY");
   TerminalInput input(STDIN_FILENO, out);
   for (;;) {

@@ -40,7 +40,7 @@ class PseudoTerminal {
   }
 
   // Opens the pair and puts the slave side in the program's raw mode (applied directly, not
-  // through enter_raw_mode, so that nothing is registered for the end of the test process).
+  // through a TerminalSession, so that nothing ends with the test process).
   bool open_raw(std::string* why) {
     if (!open(why)) return false;
     termios modes{};

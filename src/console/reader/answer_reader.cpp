@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "console/reader/answer_reader.h"
 
+#include <utility>
 #include <vector>
 
 #include "console/program_end.h"
 #include "console/reader/syntax_error.h"
 #include "console/reader/term_parser.h"
 #include "console/reader/tokenizer.h"
+#include "console/screen/target_console.h"
 
 namespace bpconsult {
 namespace {
@@ -63,6 +65,14 @@ int AnswerReader::read_key() {
   return *key;
 }
 
+int AnswerReader::read_single_key() {
+  const int key = read_key();
+  if (!is_lead_byte(static_cast<unsigned char>(key))) return key;
+  const std::optional<int> next = try_read_key();
+  if (next && !is_trail_byte(static_cast<unsigned char>(*next))) held_key_ = next;
+  return key;
+}
+
 Term AnswerReader::read_answer() {
   std::optional<Term> answer = try_read_answer();
   if (!answer) end_run();
@@ -75,6 +85,7 @@ void AnswerReader::end_run() {
 }
 
 std::optional<int> AnswerReader::try_read_key() {
+  if (held_key_) return std::exchange(held_key_, std::nullopt);
   if (std::optional<std::uint8_t> c = buffer_.take_buffered()) return *c;
   if (std::optional<std::uint8_t> key = device_.read_key()) return *key;
   return std::nullopt;

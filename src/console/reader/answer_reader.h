@@ -27,6 +27,12 @@ class AnswerReader {
   // of input the run ends with exit code 0 (end_of_input throws ProgramEnd for the top).
   int read_key();
 
+  // One key of a wait for a single key (a menu, a prompt): as read_key, but a double-byte
+  // character is read whole and given as its lead byte, which is no key that a wait takes,
+  // so that it is refused as a wrong key is. A lead byte that is followed by a byte that
+  // cannot end a character is given alone, and that byte is the next key.
+  int read_single_key();
+
   // One value ended by the end token. end_of_file when Ctrl+Z is the first input of the
   // answer (the layout after it goes with it, as after an end token); a Ctrl+Z after some
   // tokens ends the answer. At the real end of input the run ends with exit code 0, even in
@@ -47,6 +53,8 @@ class AnswerReader {
   const OperatorTable& operators_;
   InputDevice& device_;
   std::uint32_t next_variable_ = 0;
+  // The byte after a lone lead byte, read by read_single_key: the next key.
+  std::optional<int> held_key_;
 };
 
 }  // namespace bpconsult

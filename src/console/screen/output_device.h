@@ -40,6 +40,15 @@ class OutputDevice {
   // shell's prompt is to come.
   virtual void finish() { flush(); }
 
+  // What the terminal session asks of the device from a signal handler (async-signal-safe):
+  // on_stop hands on what is held before the program stops; on_continue draws the screen
+  // again once it is continued in the foreground; on_end hands on what is held when the
+  // program ends (a terminal's device then leaves the cursor below the screen). A device
+  // whose last output is done (finish()) does none of them. Nothing by default.
+  virtual void on_stop() noexcept {}
+  virtual void on_continue() noexcept {}
+  virtual void on_end() noexcept {}
+
   // Puts in the clock that the pauses sleep on from now on.
   void use_clock(PauseClock& clock) noexcept { clock_ = &clock; }
 
@@ -70,5 +79,11 @@ class FdOutput : public OutputDevice {
 // Returns 0, or the errno of the failure (ENOSPC when the descriptor stops taking bytes
 // without an error).
 [[nodiscard]] int write_all(int fd, std::string_view bytes) noexcept;
+
+// write_all where a failure cannot be acted on (a signal handler's courtesy, the last message
+// of a run that is ending): the bytes are given up.
+inline void write_best_effort(int fd, std::string_view bytes) noexcept {
+  [[maybe_unused]] const int given_up = write_all(fd, bytes);
+}
 
 }  // namespace bpconsult

@@ -6,8 +6,6 @@
 namespace bpconsult {
 namespace {
 
-constexpr std::uint8_t kDelete = 0x7F;
-
 bool is_final_byte(std::uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }

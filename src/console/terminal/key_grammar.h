@@ -19,6 +19,9 @@ namespace bpconsult {
 // together, even over a network.
 inline constexpr std::chrono::milliseconds kEscapeSequenceWait{100};
 
+// DEL, a control key: Backspace on most keyboards.
+inline constexpr std::uint8_t kDelete = 0x7F;
+
 // An escape sequence longer than this is cut off; its remaining bytes become keys.
 inline constexpr std::size_t kMaxEscapeSequence = 32;
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "console/locale/user_locale.h"
-#include "console/terminal/plain_attributes.h"
 #include "console/terminal/redirected_output.h"
 #include "console/terminal/terminal_output.h"
 
@@ -19,14 +18,10 @@ OutputKind choose_output_kind(bool is_terminal, std::string_view charset) {
 
 std::unique_ptr<OutputDevice> make_output_device(int fd) {
   const bool terminal = ::isatty(fd) == 1;
-  if (terminal) hand_back_plain_attributes(fd);
   TerminalCharset charset = TerminalCharset::kUtf8;
   switch (choose_output_kind(terminal, terminal ? locale_charset() : std::string())) {
-    case OutputKind::kRaw: {
-      auto device = std::make_unique<RedirectedOutput>(fd);
-      device->hand_on_at_exit();
-      return device;
-    }
+    case OutputKind::kRaw:
+      return std::make_unique<RedirectedOutput>(fd);
     case OutputKind::kPacedRaw:
       charset = TerminalCharset::kShiftJis;
       break;
@@ -35,10 +30,7 @@ std::unique_ptr<OutputDevice> make_output_device(int fd) {
   }
   // On a terminal the cells are kept, so that the screen can be drawn again after a stop and
   // the end of the program can leave the cursor below it.
-  auto device = std::make_unique<TerminalOutput>(fd, kPauseStepOnTerminal, charset);
-  device->hand_on_at_exit();
-  device->keep_for_stops();
-  return device;
+  return std::make_unique<TerminalOutput>(fd, kPauseStepOnTerminal, charset);
 }
 
 }  // namespace bpconsult

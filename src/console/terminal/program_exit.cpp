@@ -8,9 +8,8 @@
 #include <string>
 
 #include "console/locale/cp932_conversion.h"
-#include "console/locale/user_locale.h"
 #include "console/screen/output_device.h"
-#include "console/terminal/restore_actions.h"
+#include "console/terminal/terminal_session.h"
 #include "console/words/console_words.h"
 
 namespace bpconsult {
@@ -20,13 +19,13 @@ namespace {
 // standard error is (a terminal, a pipe, a file), as the command line's messages are. On a
 // terminal the cursor may stand anywhere (after a prompt, inside a screen), so the message
 // starts a line of its own there; a redirected standard error gets the message alone.
-void report_os_error(int errno_value) {
+void report_os_error(int errno_value, bool shift_jis_locale) {
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   std::string message = terminal ? "\r\n" : "";
   message += os_error_message(errno_value);
   message += "\r\n";
   // Nowhere is left to report a failure to.
-  (void)write_all(STDERR_FILENO, text_for_locale(message, is_shift_jis_charset(locale_charset())));
+  write_best_effort(STDERR_FILENO, text_for_locale(message, shift_jis_locale));
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ std::string_view os_error_message(int errno_value) {
   }
 }
 
-int run_program(const std::function<int()>& body) {
+int run_program(const std::function<int()>& body, bool shift_jis_locale) {
   int exit_code = 0;
   std::optional<int> os_error;
   try {
@@ -70,9 +69,10 @@ int run_program(const std::function<int()>& body) {
   } catch (const ProgramEnd& end) {
     os_error = end.os_error;
   }
-  run_restore_actions();
+  // The session normally ended with the body; one the body left behind ends here.
+  if (TerminalSession* session = TerminalSession::current()) session->end();
   if (!os_error) return exit_code;
-  report_os_error(*os_error);
+  report_os_error(*os_error, shift_jis_locale);
   return kExitCodeOnError;
 }
 

@@ -4,13 +4,9 @@
 #include <algorithm>
 
 #include "console/program_end.h"
-#include "console/terminal/restore_actions.h"
 
 namespace bpconsult {
 namespace {
-
-// The device whose held bytes the restore action hands on.
-std::atomic<RedirectedOutput*> device_at_exit{nullptr};
 
 // Writes the bytes, giving them up when the descriptor refuses them: at the end of the
 // program nothing is left to report the failure to.
@@ -21,8 +17,6 @@ void hand_on_as_well_as_possible(int fd, std::string_view bytes) noexcept {
 }  // namespace
 
 RedirectedOutput::~RedirectedOutput() {
-  RedirectedOutput* self = this;
-  device_at_exit.compare_exchange_strong(self, nullptr);
   hand_on_as_well_as_possible(fd_, {buffer_.data(), held_.exchange(0)});
 }
 
@@ -46,15 +40,8 @@ void RedirectedOutput::flush() {
   }
 }
 
-void RedirectedOutput::hand_on_at_exit() {
-  device_at_exit.store(this);
-  push_restore_action(&RedirectedOutput::end_action);
-}
-
-void RedirectedOutput::end_action() noexcept {
-  RedirectedOutput* device = device_at_exit.exchange(nullptr);
-  if (device == nullptr) return;
-  hand_on_as_well_as_possible(device->fd_, {device->buffer_.data(), device->held_.exchange(0)});
+void RedirectedOutput::on_end() noexcept {
+  hand_on_as_well_as_possible(fd_, {buffer_.data(), held_.exchange(0)});
 }
 
 }  // namespace bpconsult

@@ -3,12 +3,12 @@
 // Shift-JIS stream byte for byte, with the terminal device's rule for when it goes out. The
 // bytes are held and handed on in one write() when the program would wait for a key: at
 // flush() (the keyboard calls it before it waits, the redirected input before a read that
-// can block), at the end of the program (finish(), or the restore action however the
-// program ends), and so before the message of an error goes to standard error, which keeps
-// the order of the two streams. Pauses take no time here and hand nothing on.
+// can block), at the end of the program (finish(), or on_end from the terminal session
+// however the program ends), and so before the message of an error goes to standard error,
+// which keeps the order of the two streams. Pauses take no time here and hand nothing on.
 //
-// The held bytes live in a buffer of fixed size, so that the restore action may hand them on
-// from a signal handler: a piece is copied in first and counted after, and the handler writes
+// The held bytes live in a buffer of fixed size, so that on_end may hand them on from a signal
+// handler: a piece is copied in first and counted after, and the handler writes
 // only what is counted. A piece that does not fit any more hands on what is held first; one
 // larger than the buffer goes out at once.
 #pragma once
@@ -39,13 +39,11 @@ class RedirectedOutput : public OutputDevice {
   // (fail_with_os_error) when the descriptor refuses the bytes.
   void flush() override;
 
-  // Registers a restore action (push_restore_action) that hands on what this device holds,
-  // however the program ends.
-  void hand_on_at_exit();
+  // Hands on what this device holds, from the end of the program however it ends
+  // (TerminalSession); async-signal-safe.
+  void on_end() noexcept override;
 
  private:
-  static void end_action() noexcept;
-
   int fd_;
   std::array<char, kCapacity> buffer_{};
   std::atomic<std::size_t> held_{0};  // bytes of buffer_ complete and not yet handed on

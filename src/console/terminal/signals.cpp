@@ -9,11 +9,22 @@
 #include <initializer_list>
 
 #include "console/screen/output_device.h"
-#include "console/terminal/restore_actions.h"
-#include "console/terminal/stop_actions.h"
+#include "console/terminal/terminal_session.h"
 
 namespace bpconsult {
 namespace {
+
+void end_session() noexcept {
+  if (TerminalSession* session = TerminalSession::current()) session->end();
+}
+
+void stop_session() noexcept {
+  if (TerminalSession* session = TerminalSession::current()) session->stop();
+}
+
+void resume_session() noexcept {
+  if (TerminalSession* session = TerminalSession::current()) session->resume();
+}
 
 // Read by the SIGINT handler; set before any handler is installed.
 volatile sig_atomic_t break_mark_fd = -1;
@@ -46,55 +57,86 @@ constexpr int kJobControlSignals[] = {SIGTSTP, SIGCONT};
 void on_break(int) noexcept {
   int fd = break_mark_fd;
   if (fd >= 0) {
-    (void)write_all(fd, "^C");  // the mark is a courtesy; the break goes on without it
+    write_best_effort(fd, "^C");  // the mark is a courtesy; the break goes on without it
     // The terminal's line discipline raises SIGINT first and then echoes the key itself if
     // echo is on. Restoring the modes (echo on) in that instant would show the mark twice,
     // so let the discipline finish with the key first.
     timespec settle{0, 20'000'000};
     ::nanosleep(&settle, nullptr);
   }
-  run_restore_actions();
+  end_session();
   ::_exit(0);
 }
 
 void on_ending_signal(int signal_number) noexcept {
-  run_restore_actions();
+  end_session();
   die_by(signal_number);
 }
 
-// SIGTSTP: the terminal as the program found it, then the stop itself (the default action).
-// Continued, the process goes on here; the SIGCONT that continued it waits until this
-// handler returns and puts the terminal back in on_continue. A stop the kernel discards (a
-// process group with no shell left to continue it) brings no SIGCONT, so the terminal is
-// put back here at once.
+// Set while on_stop runs: a continue that comes then is counted, and on_stop puts the
+// terminal back itself once the stop is over.
+volatile sig_atomic_t stopping = 0;
+volatile sig_atomic_t continues_while_stopping = 0;
+
+// SIGTSTP: the terminal as the program found it, then the stop itself (the default action),
+// then the terminal back. A continue may come at any moment of this, and none may be lost:
+// a stop signal being generated discards a pending SIGCONT, and a SIGCONT being generated
+// discards a pending stop. So SIGCONT is not blocked here once the handler has begun; its
+// handler only counts it, and the stop is raised while SIGTSTP is blocked:
+//   - a continue before the raise is counted, and the raised stop is then discarded (an
+//     ignored signal's pending instance is dropped);
+//   - a continue after the raise discards the raised stop itself;
+//   - a continue once the process has stopped continues it.
+// Either way the process goes on, and the terminal is put back here. A stop the kernel
+// discards (a process group with no shell left to continue it) brings no continue at all;
+// the terminal is put back the same way.
 void on_stop(int) noexcept {
   const int saved_errno = errno;
-  run_stop_actions();
+  // SIGCONT is blocked as the handler begins (sa_mask), so that none can run on_continue
+  // in full before this handler takes continues in: one that came meanwhile is delivered,
+  // and counted, when it is unblocked here.
+  stopping = 1;
+  const sig_atomic_t continues_before = continues_while_stopping;
+  sigset_t continue_signal;
+  sigemptyset(&continue_signal);
+  sigaddset(&continue_signal, SIGCONT);
+  ::sigprocmask(SIG_UNBLOCK, &continue_signal, nullptr);
+  stop_session();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
   struct sigaction ours {};
   ::sigaction(SIGTSTP, &default_action, &ours);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, SIGTSTP);
-  // SIGTSTP is blocked while its handler runs; unblocking delivers the raised one, which stops
-  // the process until a SIGCONT.
   ::raise(SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-  ::sigprocmask(SIG_BLOCK, &just_this, nullptr);
+  if (continues_while_stopping != continues_before) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGTSTP, &ignore, nullptr);
+  } else {
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, SIGTSTP);
+    // Unblocking delivers the raised stop, which stops the process until a SIGCONT.
+    ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    ::sigprocmask(SIG_BLOCK, &just_this, nullptr);
+  }
   ::sigaction(SIGTSTP, &ours, nullptr);
-  sigset_t pending;
-  sigemptyset(&pending);
-  if (::sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) != 1) run_resume_actions();
+  resume_session();
+  stopping = 0;
   errno = saved_errno;
 }
 
 // SIGCONT, after a stop of any kind (SIGTSTP, SIGSTOP, SIGTTIN): raw mode again and the
-// screen redrawn, since the shell took the terminal meanwhile.
+// screen redrawn, since the shell took the terminal meanwhile. Inside on_stop it is left
+// to on_stop.
 void on_continue(int) noexcept {
+  if (stopping != 0) {
+    continues_while_stopping = continues_while_stopping + 1;
+    return;
+  }
   const int saved_errno = errno;
-  run_resume_actions();
+  resume_session();
   errno = saved_errno;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// How signals end or stop the program. Every handler restores the terminal first (the
-// registered restore or stop actions) and does only async-signal-safe work.
+// How signals end or stop the program. Every handler restores the terminal first (the current
+// terminal session's end or stop, terminal_session.h) and does only async-signal-safe work.
 #pragma once
 
 namespace bpconsult {
@@ -18,10 +18,11 @@ namespace bpconsult {
 //     same signal.
 //   A signal of these (not the faults) or SIGTSTP that is ignored when the program starts
 //     (nohup, a background job of a shell without job control) stays ignored.
-//   SIGTSTP (kill -TSTP; the suspend key is a plain key in raw mode): runs the stop actions
-//     (stop_actions.h: the terminal's modes and attributes as the program found them), stops
-//     by the default action, and once continued runs the resume actions (raw mode again, the
-//     screen redrawn). SIGCONT after any other stop (SIGSTOP, SIGTTIN) runs them too.
+//   SIGTSTP (kill -TSTP; the suspend key is a plain key in raw mode): stops the session
+//     (TerminalSession::stop: the terminal's modes and attributes as the program found them),
+//     stops by the default action, and once continued resumes it (raw mode again, the screen
+//     redrawn); no continue is lost, however the two signals interleave. SIGCONT after any
+//     other stop (SIGSTOP, SIGTTIN) resumes it too.
 //   SIGPIPE: ignored; a write to a closed pipe then fails with EPIPE and the output device
 //     reports it.
 void install_signal_handlers(int break_mark_fd) noexcept;

@@ -14,21 +14,8 @@ namespace bpconsult {
 namespace {
 
 constexpr std::uint8_t kCtrlD = 0x04;
-constexpr std::uint8_t kCtrlZ = 0x1A;
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::string_view kBell = "\a";
-
-// Backspaces over the columns, blanks them, and steps back again.
-std::string erase_columns(int columns) {
-  std::string bytes;
-  bytes.append(columns, '\b');
-  bytes.append(columns, ' ');
-  bytes.append(columns, '\b');
-  return bytes;
-}
 
 }  // namespace
 
@@ -66,74 +53,22 @@ std::optional<std::uint8_t> TerminalInput::read_key() {
 }
 
 std::optional<std::string> TerminalInput::read_line() {
-  std::string line;
-  std::vector<LineChar> chars;
   // The undelivered bytes of a character that read_key echoed begin the line; those of an
   // escape sequence are dropped, as the editor drops every escape sequence.
-  if (key_rest_is_character_) {
-    for (std::uint8_t byte : key_rest_) {
-      line.push_back(static_cast<char>(byte));
-      chars.push_back({.bytes = 1, .columns = 1});
-    }
-  }
+  LineEditor editor(key_rest_is_character_ ? std::string(key_rest_.begin(), key_rest_.end())
+                                           : std::string());
   key_rest_.clear();
   for (;;) {
-    std::optional<Key> next = next_key();
-    if (!next) return std::nullopt;
-    const Key& key = *next;
-    switch (key.kind) {
-      case KeyKind::refused:
-        echo_.write(kBell);
-        break;
-      case KeyKind::escape_sequence:
-        break;
-      case KeyKind::character:
-        if (line.size() + key.bytes.size() > kMaxLineBytes) {
-          echo_.write(kBell);
-          break;
-        }
-        line += key.bytes;
-        chars.push_back({.bytes = static_cast<std::uint8_t>(key.bytes.size()),
-                         .columns = static_cast<std::uint8_t>(key.bytes.size())});
-        echo_.write(key.bytes);
-        break;
-      case KeyKind::control:
-        switch (static_cast<std::uint8_t>(key.bytes[0])) {
-          case kReturn:
-          case kLineFeed:
-            echo_.write("\r");  // the reader writes the LF itself
-            return line;
-          case kBackspace:
-          case kDelete:
-            if (!chars.empty()) {
-              LineChar last = chars.back();
-              chars.pop_back();
-              line.resize(line.size() - last.bytes);
-              if (last.columns > 0) echo_.write(erase_columns(last.columns));
-            }
-            break;
-          case kCtrlD:
-            if (line.empty()) return std::nullopt;
-            break;
-          case kCtrlZ:
-            // Kept for the tokenizer, which reads it as the end of input. It takes no
-            // column, so it is not echoed.
-            if (line.size() + 1 > kMaxLineBytes) {
-              echo_.write(kBell);
-            } else {
-              line.push_back(static_cast<char>(kCtrlZ));
-              chars.push_back({.bytes = 1, .columns = 0});
-            }
-            break;
-          default:
-            break;  // other control keys, and ESC on its own, do nothing here
-        }
-        break;
-    }
+    const std::optional<Key> key = next_key();
+    if (!key) return std::nullopt;
+    const LineStep step = editor.feed(*key);
+    if (!step.echo.empty()) echo_.write(step.echo);
+    if (step.outcome == LineOutcome::kLine) return editor.line();
+    if (step.outcome == LineOutcome::kEnd) return std::nullopt;
   }
 }
 
-std::optional<TerminalInput::Key> TerminalInput::next_key() {
+std::optional<Key> TerminalInput::next_key() {
   const std::optional<std::uint8_t> first = next_byte();
   if (!first) return std::nullopt;
   ScannedKey key =

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The keyboard of a terminal in raw mode (enter_raw_mode): single keys and a small line
+// The keyboard of a terminal in raw mode (TerminalSession): single keys and a small line
 // editor, with the echo written through the output device, so that a translating output
 // device sees the echo like every other byte of the screen. Before it waits for the terminal,
 // it has the output device hand on what it holds (OutputDevice::flush).
@@ -10,12 +10,12 @@
 #include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "console/reader/input_device.h"
 #include "console/screen/output_device.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_grammar.h"
+#include "console/terminal/line_editor.h"
 
 namespace bpconsult {
 
@@ -32,24 +32,11 @@ class TerminalInput : public InputDevice {
   // following calls. Ctrl+D, and the end of the terminal, give nothing.
   [[nodiscard]] std::optional<std::uint8_t> read_key() override;
 
-  // One line, edited as typed: characters are echoed and inserted (at most kMaxLineBytes
-  // bytes, a further character is refused with a bell); Backspace (08 or 7F) erases the
-  // last character with all its columns; Return (CR or LF) ends the line and echoes CR;
-  // 0x1A is inserted without echo; escape sequences and other control keys are dropped.
-  // Ctrl+D on an empty line, and the end of the terminal, give nothing; Ctrl+D elsewhere is
-  // ignored.
+  // One line, edited as typed by a LineEditor (line_editor.h), its echo written as it goes.
+  // Ctrl+D on an empty line, and the end of the terminal, give nothing.
   [[nodiscard]] std::optional<std::string> read_line() override;
 
  private:
-  struct Key {
-    KeyKind kind;
-    std::string bytes;  // Shift-JIS bytes of a character; the raw bytes otherwise
-  };
-  struct LineChar {
-    std::uint8_t bytes;
-    std::uint8_t columns;
-  };
-
   // The next key (key_grammar), a character converted to Shift-JIS; nothing at the end of
   // the terminal.
   std::optional<Key> next_key();

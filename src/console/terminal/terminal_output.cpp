@@ -7,8 +7,6 @@
 #include <array>
 
 #include "console/program_end.h"
-#include "console/terminal/restore_actions.h"
-#include "console/terminal/stop_actions.h"
 
 namespace bpconsult {
 namespace {
@@ -21,12 +19,6 @@ constexpr bool kPromptFollows = false;
 #else
 constexpr bool kPromptFollows = true;
 #endif
-
-// The device whose held bytes the restore action hands on.
-std::atomic<TerminalOutput*> device_at_exit{nullptr};
-// The device that a stop and continue hand on and redraw; none once the program's end has
-// handed on its last bytes.
-std::atomic<TerminalOutput*> device_on_continue{nullptr};
 
 // Gathers bytes in a buffer of its own and writes them to fd in pieces: no allocation, so a
 // signal handler may use it.
@@ -50,7 +42,7 @@ class FdSink final : public ByteSink {
  private:
   void send() noexcept {
     // Bytes that the terminal refuses here are given up; the next write reports the failure.
-    if (used_ > 0) (void)write_all(fd_, std::string_view(buffer_.data(), used_));
+    if (used_ > 0) write_best_effort(fd_, std::string_view(buffer_.data(), used_));
     used_ = 0;
   }
 
@@ -74,19 +66,11 @@ class WatchedSink final : public ByteSink {
   const std::function<void()>& watch_;
 };
 
-// The handlers have nothing more to do with the device.
-void forget(TerminalOutput* device) noexcept {
-  TerminalOutput* self = device;
-  device_at_exit.compare_exchange_strong(self, nullptr);
-  self = device;
-  device_on_continue.compare_exchange_strong(self, nullptr);
-}
-
 }  // namespace
 
 TerminalOutput::~TerminalOutput() {
-  forget(this);
-  if (!out_.empty()) (void)write_all(fd_, out_);  // nowhere left to report a failure to
+  finished_.store(true);
+  if (!out_.empty()) write_best_effort(fd_, out_);  // nowhere left to report a failure to
 }
 
 void TerminalOutput::write(std::string_view bytes) {
@@ -127,7 +111,7 @@ void TerminalOutput::flush() {
 void TerminalOutput::finish() {
   // The handlers are done with the device first: a redraw after a continue would take the
   // cursor back up into the screen.
-  forget(this);
+  finished_.store(true);
   if (kPromptFollows) {
     StringSink sink(out_);
     converter_.leave_screen(sink);  // in the same write as the rest
@@ -136,12 +120,13 @@ void TerminalOutput::finish() {
 }
 
 void TerminalOutput::on_stop() noexcept {
-  if (changing_.load() || out_.empty()) return;
-  (void)write_all(fd_, out_);  // as the reset of the attributes does
+  if (finished_.load() || changing_.load() || out_.empty()) return;
+  write_best_effort(fd_, out_);  // as the reset of the attributes does
   out_.clear();
 }
 
 void TerminalOutput::on_continue() noexcept {
+  if (finished_.load()) return;
   if (changing_.load()) {
     redraw_wanted_.store(true);
     return;
@@ -154,38 +139,14 @@ void TerminalOutput::on_continue() noexcept {
 }
 
 void TerminalOutput::on_end() noexcept {
-  on_stop();
+  if (finished_.exchange(true)) return;
+  if (!changing_.load() && !out_.empty()) {
+    write_best_effort(fd_, out_);  // as the reset of the attributes does
+    out_.clear();
+  }
   if (!kPromptFollows) return;
   FdSink sink(fd_);
   converter_.leave_screen(sink);
-}
-
-void TerminalOutput::hand_on_at_exit() {
-  device_at_exit.store(this);
-  push_restore_action(&TerminalOutput::end_action);
-}
-
-void TerminalOutput::end_action() noexcept {
-  device_on_continue.store(nullptr);
-  TerminalOutput* device = device_at_exit.exchange(nullptr);
-  if (device != nullptr) device->on_end();
-}
-
-void TerminalOutput::keep_for_stops() {
-  device_on_continue.store(this);
-  push_stop_action({&TerminalOutput::stop_action, &TerminalOutput::resume_action});
-}
-
-void TerminalOutput::stop_action() noexcept {
-  TerminalOutput* device = device_on_continue.load();
-  if (device != nullptr) device->on_stop();
-}
-
-void TerminalOutput::resume_action() noexcept {
-  TerminalOutput* device = device_on_continue.load();
-  // In the background the screen is the shell's; the continue into the foreground redraws.
-  if (device == nullptr || ::tcgetpgrp(device->fd_) != ::getpgrp()) return;
-  device->on_continue();
 }
 
 }  // namespace bpconsult

@@ -6,7 +6,7 @@
 //
 // The bytes are gathered and handed to the terminal in one write() when the program is about
 // to wait: at a pause, at flush() (the keyboard calls it before it waits for a key), and at
-// the end of the program (finish(), or hand_on_at_exit in a signal handler). So the screen is
+// the end of the program (finish(), or on_end in a signal handler). So the screen is
 // complete at every wait, the typing effect keeps its pace, and each wait costs one write.
 //
 // A signal handler may interrupt the device anywhere. While write() or flush() changes the
@@ -49,26 +49,15 @@ class TerminalOutput : public OutputDevice {
   // the device.
   void finish() override;
 
-  // Registers a restore action (push_restore_action) for the end of the program, however it
-  // ends: it hands on what this device holds, then leaves the cursor at the start of the line
-  // below the screen (StreamConverter::leave_screen), so that the shell's prompt comes below
-  // the last screen (not on the page, where no prompt follows). Registered after the reset of
-  // the attributes, it runs before it.
-  void hand_on_at_exit();
-
-  // Registers a stop action (push_stop_action): a stop hands on what this device holds, as
-  // the end does; a continue in the foreground draws the screen again
-  // (StreamConverter::draw_screen).
-  void keep_for_stops();
-
   // What the handlers do with this device; async-signal-safe.
   //   on_stop: hands on what is held, unless write() or flush() is changing it.
   //   on_continue: draws the screen again at once and drops what is held (the redraw shows
   //     it); while write() or flush() is changing them, at the end of the next flush().
   //   on_end: hands on what is held (as on_stop), then leaves the cursor below the screen.
-  void on_stop() noexcept;
-  void on_continue() noexcept;
-  void on_end() noexcept;
+  // None of them after finish().
+  void on_stop() noexcept override;
+  void on_continue() noexcept override;
+  void on_end() noexcept override;
 
   // For a test that plays a signal handler at a given moment: called while write() or
   // flush() is changing the held bytes (once a write() has converted its bytes, and after
@@ -78,10 +67,6 @@ class TerminalOutput : public OutputDevice {
   const StreamConverter& converter() const { return converter_; }
 
  private:
-  static void end_action() noexcept;
-  static void stop_action() noexcept;
-  static void resume_action() noexcept;
-
   int fd_;
   std::chrono::microseconds step_;
   StreamConverter converter_;
@@ -90,6 +75,7 @@ class TerminalOutput : public OutputDevice {
   // Set by a continue that came while out_ was changing: flush() then draws the screen.
   std::atomic<bool> redraw_wanted_{false};
   std::function<void()> watch_;
+  std::atomic<bool> finished_{false};  // finish() or on_end() came: the handlers leave it
 };
 
 }  // namespace bpconsult

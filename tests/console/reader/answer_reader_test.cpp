@@ -305,5 +305,33 @@ TEST(AnswerReader, EndOfInputFinishesTheScreen) {
   }
 }
 
+// A wait for a single key reads a double-byte character whole and gives its lead byte; a
+// lead byte before a byte that cannot end a character comes alone, and that byte is the next
+// key; a lead byte at the end of the input comes alone.
+TEST(AnswerReaderSingleKey, ReadsADoubleByteCharacterAsOneKey) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"ASCII keys", "wz", {'w', 'z'}},
+      {"a character whose trail byte is a letter", "\x83\x77z", {0x83, 'z'}},
+      {"a character whose trail byte is above 7F", "\x88\x9F\r", {0x88, '\r'}},
+      {"a lead byte before Return", "\x83\r", {0x83, '\r'}},
+      {"a lead byte before a space", "\x83\x20w", {0x83, ' ', 'w'}},
+      {"a lead byte at the end", "w\x83", {'w', 0x83}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness harness({}, c.keys);
+    std::vector<int> keys;
+    for (std::size_t i = 0; i < c.expected.size(); ++i)
+      keys.push_back(harness.reader.read_single_key());
+    EXPECT_EQ(keys, c.expected);
+    EXPECT_EQ(harness.reader.try_read_key(), std::nullopt) << "a byte left over";
+  }
+}
+
 }  // namespace
 }  // namespace bpconsult

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The one place where a run ends: run_program, in a child process each time, since it runs
-// the process's restore actions.
+// The one place where a run ends: run_program, in a child process each time, since it ends
+// the process's terminal session.
 #include "console/terminal/program_exit.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +12,23 @@
 #include <functional>
 #include <string>
 
-#include "console/terminal/restore_actions.h"
+#include "console/terminal/terminal_session.h"
 #include "support/sjis.h"
 
 namespace bpconsult {
 namespace {
 
-// Registers an undo that marks standard error, then runs body through run_program in a UTF-8
-// locale and exits with what it returns.
+// Makes a session whose end marks standard error (its output device, standard error
+// redirected, hands on what it holds), then runs body through run_program in a UTF-8 locale
+// and exits with what it returns.
 [[noreturn]] void run_marked(const std::function<int()>& body) {
   ::setenv("LC_ALL", "C.UTF-8", 1);
-  push_restore_action([]() noexcept { (void)write(STDERR_FILENO, "<restored>", 10); });
+  static TerminalSession session(-1, STDERR_FILENO);  // ended by run_program, gone at exit
+  session.output().write("<restored>");
   std::exit(run_program(body));
 }
 
-// Every way the body ends: the restore actions run first, then the error's message (and only
+// Every way the body ends: the session ends first, then the error's message (and only
 // an error's) goes to standard error, in the locale's character set although standard error
 // is no terminal, and the exit code is the one its way calls for.
 TEST(ProgramExit, EveryEndRestoresThenReports) {

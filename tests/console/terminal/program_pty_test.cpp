@@ -18,6 +18,7 @@
 
 #include "console/reader/char_class.h"
 #include "console/screen/target_console.h"
+#include "console/terminal/program_streams.h"
 #include "console/terminal/stream_converter.h"
 #include "support/console_model.h"
 #include "support/echo_readback.h"
@@ -52,19 +53,6 @@ pid_t start_program(const PseudoTerminal& pty, const char* locale, const std::st
   if (!locpath.empty()) ::setenv("LOCPATH", locpath.c_str(), 1);
   ::execl(testing::program_path().c_str(), "bpconsult", static_cast<char*>(nullptr));
   ::_exit(127);
-}
-
-// The child's wait status, or nothing (and the child killed) when it does not end in time.
-std::optional<int> wait_for_end(pid_t child) {
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (::waitpid(child, &status, WNOHANG) == child) return status;
-    std::this_thread::sleep_for(10ms);
-  }
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  return std::nullopt;
 }
 
 // What the program writes for the keys when its input and output are redirected.
@@ -104,7 +92,7 @@ TEST(ProgramOnAPty, ShiftJisTerminalGetsTheStreamAsItIs) {
   ASSERT_NO_FATAL_FAILURE(pty.type("w"));
   shown += pty.read_until(menu);
   ASSERT_NO_FATAL_FAILURE(pty.type("z"));
-  const std::optional<int> status = wait_for_end(child);
+  const std::optional<int> status = testing::wait_for_end(child);
   shown += pty.read_output();
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
@@ -131,7 +119,7 @@ TEST(ProgramOnAPty, EndingSignalsLeavePlainColoursAndTheModes) {
     shown += pty.read_until("\x1b[0;37m");  // the labels are being typed in white
     ASSERT_NE(shown.find("\x1b[0;37m"), std::string::npos) << "no menu";
     ::kill(child, signal_number);
-    const std::optional<int> status = wait_for_end(child);
+    const std::optional<int> status = testing::wait_for_end(child);
     shown += pty.read_output();
     ASSERT_TRUE(status.has_value()) << "the program did not end";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << "status " << *status;
@@ -158,7 +146,7 @@ TEST(ProgramOnAPty, HangupUnderNohupEndsWithoutTheSignal) {
   ASSERT_NE(pty.read_until("\x1b[0;37m").find("\x1b[0;37m"), std::string::npos)
       << "no menu after SIGHUP";
   pty.close_master();
-  const std::optional<int> status = wait_for_end(child);
+  const std::optional<int> status = testing::wait_for_end(child);
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_TRUE(WIFEXITED(*status)) << "status " << *status;
 }
@@ -402,7 +390,7 @@ TEST(ProgramEcho, LeadBytesTyped) {
       }
     }
     ::kill(child, SIGTERM);
-    ASSERT_TRUE(wait_for_end(child).has_value());
+    ASSERT_TRUE(testing::wait_for_end(child).has_value());
   }
 }
 
@@ -458,7 +446,7 @@ TEST(ProgramOnAPty, ShellsNextLineStartsBelowTheLastScreen) {
     ASSERT_NO_FATAL_FAILURE(pty.type("w"));
     shown += pty.read_until(terminal_bytes(at_menu).substr(terminal_bytes(at_prompt).size()));
     ASSERT_NO_FATAL_FAILURE(pty.type(c.key));
-    const std::optional<int> status = wait_for_end(child);
+    const std::optional<int> status = testing::wait_for_end(child);
     shown += pty.read_output();
     ASSERT_TRUE(status.has_value()) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;

@@ -30,6 +30,7 @@ pid_t start_program(const ProgramSetup& setup) {
   ::dup2(setup.err, STDERR_FILENO);
   ::close_range(3, ~0U, 0);
   ::setenv("LC_ALL", setup.locale.c_str(), 1);
+  if (!setup.locale_path.empty()) ::setenv("LOCPATH", setup.locale_path.c_str(), 1);
   ::execl(program_path().c_str(), "bpconsult", static_cast<char*>(nullptr));
   ::_exit(127);
 }

@@ -25,6 +25,7 @@ struct ProgramSetup {
   const PseudoTerminal* terminal = nullptr;
   unsigned short rows = 25;
   std::string locale = "C.UTF-8";  // LC_ALL
+  std::string locale_path = {};    // LOCPATH, when not empty
 };
 
 // Starts the program; only the three streams are open in it.

@@ -18,6 +18,7 @@
 #include "console/terminal/program_exit.h"
 #include "console/terminal/program_streams.h"
 #include "console/terminal/signals.h"
+#include "console/terminal/terminal_session.h"
 #include "support/process.h"
 #include "support/sjis.h"
 
@@ -80,9 +81,8 @@ TEST(RedirectedOutput, HoldsUntilTheWait) {
   ::setenv("LC_ALL", "C.UTF-8", 1);
   install_signal_handlers(-1);
   std::exit(run_program([end] {
-    RedirectedOutput output(STDERR_FILENO);
-    output.hand_on_at_exit();
-    output.write("held");
+    TerminalSession session(-1, STDERR_FILENO);  // standard error redirected: RedirectedOutput
+    session.output().write("held");
     end();
     return 0;
   }));

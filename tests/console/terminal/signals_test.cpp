@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "console/terminal/program_exit.h"
+#include "console/terminal/program_streams.h"
 #include "support/pseudo_terminal.h"
 #include "support/sjis.h"
 
@@ -49,20 +50,6 @@ pid_t start_on_terminal(const PseudoTerminal& pty, const char* mode) {
   close(pty.master());
   close(pty.slave());
   exec_probe(mode);
-}
-
-// The child's wait status, or nothing (and the child killed) when it does not end in time.
-std::optional<int> wait_for_end(pid_t child) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    pid_t ended = waitpid(child, &status, WNOHANG);
-    if (ended == child) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  return std::nullopt;
 }
 
 std::string describe(int status) {
@@ -120,7 +107,7 @@ TEST(Signals, EveryEndRestoresTheTerminal) {
     ASSERT_GT(child, 0);
     std::string output = pty.read_until("READY");
     if (output.find("READY") == std::string::npos) {
-      wait_for_end(child);
+      testing::wait_for_end(child);
       FAIL() << "the probe did not start: " << output;
     }
     if (!c.typed.empty()) {
@@ -132,7 +119,7 @@ TEST(Signals, EveryEndRestoresTheTerminal) {
       ASSERT_NO_FATAL_FAILURE(pty.type("\x03"));
     }
     if (c.signal_number != 0) kill(child, c.signal_number);
-    std::optional<int> status = wait_for_end(child);
+    std::optional<int> status = testing::wait_for_end(child);
     ASSERT_TRUE(status.has_value()) << "the probe did not end";
     EXPECT_EQ(describe(*status), c.ending);
     output += pty.read_output();
@@ -166,7 +153,7 @@ TEST(Signals, IgnoredHangupStaysIgnored) {
   ASSERT_NO_FATAL_FAILURE(pty.type("still\r"));
   EXPECT_NE(pty.read_until("[still]").find("[still]"), std::string::npos);
   pty.close_master();
-  std::optional<int> status = wait_for_end(child);
+  std::optional<int> status = testing::wait_for_end(child);
   ASSERT_TRUE(status.has_value()) << "the probe did not end";
   EXPECT_TRUE(WIFEXITED(*status)) << describe(*status);
 }
@@ -241,7 +228,7 @@ TEST(Signals, BreakWithoutTerminal) {
   ASSERT_GT(probe.pid, 0);
   ASSERT_EQ(read_bytes(probe.output, 5), "READY");
   kill(probe.pid, SIGINT);
-  std::optional<int> status = wait_for_end(probe.pid);
+  std::optional<int> status = testing::wait_for_end(probe.pid);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(describe(*status), exited_with(0));
   EXPECT_EQ(read_all(probe.output), "");
@@ -257,7 +244,7 @@ TEST(Signals, ClosedOutputPipeIsAnOutputError) {
   close(probe.output);
   probe.output = -1;
   ASSERT_EQ(write(probe.input, "x", 1), 1);
-  std::optional<int> status = wait_for_end(probe.pid);
+  std::optional<int> status = testing::wait_for_end(probe.pid);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(describe(*status), exited_with(kExitCodeOnError));
   EXPECT_EQ(read_all(probe.errors), testing::utf8(os_error_message(EPIPE)) + "\r\n");

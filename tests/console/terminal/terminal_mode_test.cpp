@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "console/terminal/restore_actions.h"
+#include "console/terminal/terminal_session.h"
 #include "support/pseudo_terminal.h"
 
 namespace bpconsult {
@@ -65,10 +65,9 @@ TEST(TerminalMode, RawModeAttributes) {
   EXPECT_EQ(cfgetospeed(&raw), static_cast<speed_t>(B9600));
 }
 
-// In a child process: entering raw mode (twice: the second call must not take a new
-// snapshot) keeps a key typed before the switch, and the restore actions give back the
-// terminal exactly as it was.
-TEST(TerminalMode, EnterKeepsTypedAheadKeysAndRestoreIsExact) {
+// In a child process: a terminal session puts the keyboard in raw mode and keeps a key
+// typed before the switch, and its end gives back the terminal exactly as it was.
+TEST(TerminalMode, SessionKeepsTypedAheadKeysAndRestoresExactly) {
   PseudoTerminal pty;
   std::string why;
   if (!pty.open(&why)) GTEST_SKIP() << why;
@@ -80,41 +79,78 @@ TEST(TerminalMode, EnterKeepsTypedAheadKeysAndRestoreIsExact) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     int code = 0;
-    if (!enter_raw_mode(pty.slave())) code = 10;
-    termios raw{};
-    tcgetattr(pty.slave(), &raw);
-    if ((raw.c_lflag & (ICANON | ECHO)) != 0) code = 11;
-    if (!enter_raw_mode(pty.slave())) code = 12;
-    pollfd request{pty.slave(), POLLIN, 0};
-    char key = 0;
-    if (poll(&request, 1, 2000) != 1 || read(pty.slave(), &key, 1) != 1 || key != 'k') {
-      code = 13;
+    {
+      TerminalSession session(pty.slave(), -1);
+      if (!session.keys_raw()) code = 10;
+      termios raw{};
+      tcgetattr(pty.slave(), &raw);
+      if ((raw.c_lflag & (ICANON | ECHO)) != 0) code = 11;
+      pollfd request{pty.slave(), POLLIN, 0};
+      char key = 0;
+      if (poll(&request, 1, 2000) != 1 || read(pty.slave(), &key, 1) != 1 || key != 'k') {
+        code = 13;
+      }
     }
-    run_restore_actions();
     _exit(code);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 not entered, 11 still canonical, 12 second call "
-                                       "failed, 13 typed-ahead key lost";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 not entered, 11 still canonical, 13 typed-ahead "
+                                       "key lost";
   termios after{};
   ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
   testing::expect_same_modes(before, after);
 }
 
-// Something that is not a terminal is left alone.
+// Something that is not a terminal is left alone, in this process: no fork is needed, and
+// the test forgets the session afterwards.
 TEST(TerminalMode, NotATerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(enter_raw_mode(fds[0]) ? 1 : 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  {
+    TerminalSession session(fds[0], fds[1]);
+    EXPECT_FALSE(session.keys_raw());
+    EXPECT_EQ(TerminalSession::current(), &session);
+  }
+  EXPECT_EQ(TerminalSession::current(), nullptr);
   close(fds[0]);
   close(fds[1]);
+}
+
+// In this process, with no fork: a session on a pty that is not this process's terminal
+// hands the modes back as found at a stop and at its end, and once ended a continue changes
+// nothing (a continue in the background never takes raw mode either).
+TEST(TerminalMode, SessionStopAndEndInThisProcess) {
+  PseudoTerminal pty;
+  std::string why;
+  if (!pty.open(&why)) GTEST_SKIP() << why;
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
+  termios now{};
+  {
+    TerminalSession session(pty.slave(), -1);
+    ASSERT_TRUE(session.keys_raw());
+    ASSERT_EQ(tcgetattr(pty.slave(), &now), 0);
+    {
+      SCOPED_TRACE("raw while it runs");
+      testing::expect_same_modes(raw_mode_attributes(before), now);
+    }
+    session.stop();
+    ASSERT_EQ(tcgetattr(pty.slave(), &now), 0);
+    {
+      SCOPED_TRACE("as found while stopped");
+      testing::expect_same_modes(before, now);
+    }
+    session.end();
+    session.resume();
+    ASSERT_EQ(tcgetattr(pty.slave(), &now), 0);
+    {
+      SCOPED_TRACE("as found after the end and a continue");
+      testing::expect_same_modes(before, now);
+    }
+  }
+  EXPECT_EQ(TerminalSession::current(), nullptr);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ namespace {
 
 int run(const bpconsult::RunOptions& options, const bpconsult::UserLocale& locale) {
   using namespace bpconsult;
-  TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
+  TerminalSession session(STDIN_FILENO, STDOUT_FILENO, locale.shift_jis);
   OutputDevice& output = session.output();
 
   // Keys from a terminal are read raw and echoed by the program; a terminal that does not
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     KnowledgeReading reading =
         read_knowledge_file(std::string(command.knowledge_file), {.language = locale.language});
     if (!reading.messages.empty()) {
-      (void)write_all(STDERR_FILENO, text_for_locale(reading.messages, locale.shift_jis));
+      write_best_effort(STDERR_FILENO, text_for_locale(reading.messages, locale.shift_jis));
     }
     if (!reading.knowledge) return kExitCodeOnKnowledgeError;
     file_knowledge = std::move(reading.knowledge);

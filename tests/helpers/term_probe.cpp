@@ -37,7 +37,7 @@ int probe(std::string_view mode) {
     return 0;
   }
   // The keyboard's modes only: the probe writes its screen itself.
-  TerminalSession session(STDIN_FILENO, -1);
+  TerminalSession session(STDIN_FILENO, -1, false);
   if (!session.keys_raw()) return 2;
   out.write("READY");
   TerminalInput input(STDIN_FILENO, out);

@@ -3,23 +3,19 @@
 
 #include <unistd.h>
 
-#include <string>
-
-#include "console/locale/user_locale.h"
 #include "console/terminal/redirected_output.h"
 #include "console/terminal/terminal_output.h"
 
 namespace bpconsult {
 
-OutputKind choose_output_kind(bool is_terminal, std::string_view charset) {
+OutputKind choose_output_kind(bool is_terminal, bool shift_jis_locale) {
   if (!is_terminal) return OutputKind::kRaw;
-  return is_shift_jis_charset(charset) ? OutputKind::kPacedRaw : OutputKind::kConverted;
+  return shift_jis_locale ? OutputKind::kPacedRaw : OutputKind::kConverted;
 }
 
-std::unique_ptr<OutputDevice> make_output_device(int fd) {
-  const bool terminal = ::isatty(fd) == 1;
+std::unique_ptr<OutputDevice> make_output_device(int fd, bool shift_jis_locale) {
   TerminalCharset charset = TerminalCharset::kUtf8;
-  switch (choose_output_kind(terminal, terminal ? locale_charset() : std::string())) {
+  switch (choose_output_kind(::isatty(fd) == 1, shift_jis_locale)) {
     case OutputKind::kRaw:
       return std::make_unique<RedirectedOutput>(fd);
     case OutputKind::kPacedRaw:

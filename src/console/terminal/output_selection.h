@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <string_view>
 
 #include "console/screen/output_device.h"
 
@@ -16,11 +15,11 @@ enum class OutputKind {
   kConverted,  // any other terminal: TerminalOutput, the stream converted, paced
 };
 
-// The kind for the charset of the locale (locale_charset, console/locale/user_locale.h).
-OutputKind choose_output_kind(bool is_terminal, std::string_view charset);
+// The kind for a terminal or not, and whether the locale's charset is Shift-JIS.
+OutputKind choose_output_kind(bool is_terminal, bool shift_jis_locale);
 
-// The device for fd: whether it is a terminal, and for a terminal the locale's charset,
-// decide the kind.
-std::unique_ptr<OutputDevice> make_output_device(int fd);
+// The device for fd: whether it is a terminal, and for a terminal whether the locale (read
+// once, at the start, by main) is a Shift-JIS one, decide the kind.
+std::unique_ptr<OutputDevice> make_output_device(int fd, bool shift_jis_locale);
 
 }  // namespace bpconsult

@@ -21,11 +21,11 @@ bool in_foreground(int fd) noexcept {
 
 }  // namespace
 
-TerminalSession::TerminalSession(int keys_fd, int screen_fd)
+TerminalSession::TerminalSession(int keys_fd, int screen_fd, bool shift_jis_locale)
     : keys_fd_(keys_fd),
       screen_fd_(screen_fd),
       screen_terminal_(::isatty(screen_fd) == 1),
-      output_(make_output_device(screen_fd)) {
+      output_(make_output_device(screen_fd, shift_jis_locale)) {
   device_.store(output_.get());
   current_session.store(this);
   if (::isatty(keys_fd) != 1 || ::tcgetattr(keys_fd, &saved_modes_) != 0) return;

@@ -19,11 +19,12 @@ namespace bpconsult {
 
 class TerminalSession {
  public:
-  // Takes over the terminal: the output device for screen_fd (make_output_device), and raw
+  // Takes over the terminal: the output device for screen_fd (make_output_device, in the
+  // locale main read: Shift-JIS or not), and raw
   // mode (raw_mode_attributes) for keys_fd when it is a terminal, without discarding keys
   // typed ahead. From here on the handlers reach this session; the undo of each change is
   // there before the change is made.
-  TerminalSession(int keys_fd, int screen_fd);
+  TerminalSession(int keys_fd, int screen_fd, bool shift_jis_locale);
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
   // The output device goes first (it hands on what it still holds), then end(); the handlers

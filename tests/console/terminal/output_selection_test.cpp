@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/locale/user_locale.h"
 #include "console/terminal/terminal_output.h"
 #include "support/pseudo_terminal.h"
 #include "support/shift_jis_locale.h"
@@ -44,7 +45,7 @@ TEST(OutputSelection, ChoosesKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.terminal ? "terminal, " : "file, ") + c.charset);
-    EXPECT_EQ(c.kind, choose_output_kind(c.terminal, c.charset));
+    EXPECT_EQ(c.kind, choose_output_kind(c.terminal, is_shift_jis_charset(c.charset)));
   }
 }
 
@@ -53,7 +54,7 @@ TEST(OutputSelection, PipeGetsRawBytes) {
   int fds[2];
   ASSERT_EQ(0, ::pipe(fds));
   {
-    std::unique_ptr<OutputDevice> device = make_output_device(fds[1]);
+    std::unique_ptr<OutputDevice> device = make_output_device(fds[1], false);
     EXPECT_EQ(nullptr, dynamic_cast<TerminalOutput*>(device.get()));
     device->write("\x1b[2J\x86\xA3\x81");
   }
@@ -91,7 +92,8 @@ std::string device_run(int fd, const std::string& locale, const std::string& loc
     } else {
       ::setenv("LOCPATH", locale_path.c_str(), 1);
     }
-    std::unique_ptr<OutputDevice> device = make_output_device(fd);
+    std::unique_ptr<OutputDevice> device =
+        make_output_device(fd, is_shift_jis_charset(locale_charset()));  // as main reads it
     CountingClock clock;
     device->use_clock(clock);
     for (int steps : {800, 0, 1}) device->pause(steps);

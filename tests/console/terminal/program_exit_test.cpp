@@ -23,7 +23,7 @@ namespace {
 // and exits with what it returns.
 [[noreturn]] void run_marked(const std::function<int()>& body) {
   ::setenv("LC_ALL", "C.UTF-8", 1);
-  static TerminalSession session(-1, STDERR_FILENO);  // ended by run_program, gone at exit
+  static TerminalSession session(-1, STDERR_FILENO, false);  // ended by run_program, gone at exit
   session.output().write("<restored>");
   std::exit(run_program(body));
 }

@@ -80,7 +80,7 @@ TEST(TerminalMode, SessionKeepsTypedAheadKeysAndRestoresExactly) {
   if (child == 0) {
     int code = 0;
     {
-      TerminalSession session(pty.slave(), -1);
+      TerminalSession session(pty.slave(), -1, false);
       if (!session.keys_raw()) code = 10;
       termios raw{};
       tcgetattr(pty.slave(), &raw);
@@ -109,7 +109,7 @@ TEST(TerminalMode, NotATerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   {
-    TerminalSession session(fds[0], fds[1]);
+    TerminalSession session(fds[0], fds[1], false);
     EXPECT_FALSE(session.keys_raw());
     EXPECT_EQ(TerminalSession::current(), &session);
   }
@@ -129,7 +129,7 @@ TEST(TerminalMode, SessionStopAndEndInThisProcess) {
   ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
   termios now{};
   {
-    TerminalSession session(pty.slave(), -1);
+    TerminalSession session(pty.slave(), -1, false);
     ASSERT_TRUE(session.keys_raw());
     ASSERT_EQ(tcgetattr(pty.slave(), &now), 0);
     {

@@ -81,7 +81,8 @@ TEST(RedirectedOutput, HoldsUntilTheWait) {
   ::setenv("LC_ALL", "C.UTF-8", 1);
   install_signal_handlers(-1);
   std::exit(run_program([end] {
-    TerminalSession session(-1, STDERR_FILENO, false);  // standard error redirected: RedirectedOutput
+    TerminalSession session(-1, STDERR_FILENO,
+                            false);  // standard error redirected: RedirectedOutput
     session.output().write("held");
     end();
     return 0;

@@ -924,7 +924,9 @@ std::string message_text(Word word, std::initializer_list<std::string_view> name
   std::string said(sjis_text(word));
   std::size_t n = 1;
   for (std::string_view name : names) {
-    const std::string mark = "{" + std::to_string(n++) + "}";
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for "{" + string.
+    std::string mark = "{";
+    mark.append(std::to_string(n++)).append("}");
     for (std::size_t at = said.find(mark); at != std::string::npos;
          at = said.find(mark, at + name.size())) {
       said.replace(at, mark.size(), name);
@@ -937,10 +939,12 @@ std::string knowledge_message(std::string_view file_name, const std::optional<Me
                               bool warning, std::string_view text, Language language) {
   std::string out(file_name);
   if (line) {
-    out += ":" + std::to_string(line->number) + ":" +
-           std::to_string(characters(line->text.substr(0, line->byte)) + 1);
+    out.append(":")
+        .append(std::to_string(line->number))
+        .append(":")
+        .append(std::to_string(characters(line->text.substr(0, line->byte)) + 1));
   }
-  out += ": " + message_text(warning ? kf_warning : kf_error, {}, language) + ": ";
+  out.append(": ").append(message_text(warning ? kf_warning : kf_error, {}, language)).append(": ");
   out.append(text).append("\n");
   if (line) {
     // The line as it is, or of a long line the part around the place, except that a control

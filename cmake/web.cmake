@@ -26,11 +26,93 @@ list(TRANSFORM wrapped_calls PREPEND "-Wl,--wrap=")
 # standard streams are the page's terminal).
 # MODULARIZE: the page starts the program again (createProgram) without a reload, from the
 # WebAssembly module it compiled once (instantiateWasm); arguments carries its command line.
+# Asyncify instruments every function that may be on the stack while the program waits (for a
+# key, or between the characters it types). With exceptions on, every call that may throw goes
+# through an invoke_ import, and every indirect call may reach a wait, so it would instrument
+# nearly all of the program. These functions never wait: the terms, the knowledge and its
+# reading (whose input device never waits), the decision tables and their checks, the
+# inference, the console-state tracking, CP932 conversion, the string and container code of
+# the standard library, and the allocator, formatting and exception support of the C
+# libraries. None of them reads a key, paces output or calls back into code that does; left
+# out of the instrumentation, they make bpconsult.wasm about 23 kB smaller compressed. The
+# reader (Tokenizer, the term parser), the screen, the devices and std::function's calls
+# stay instrumented: they are on the wait paths.
+set(asyncify_never_waits
+  "bpconsult::Term::*"
+  "bpconsult::Token::*"
+  "bpconsult::OperatorTable::*"
+  "bpconsult::Knowledge::*"
+  "bpconsult::KnowledgeReading::*"
+  "bpconsult::KnowledgeText::*"
+  "bpconsult::Attribute::*"
+  "bpconsult::AttributeValue::*"
+  "bpconsult::AnswerSpace::*"
+  "bpconsult::Outcome::*"
+  "bpconsult::QuestionPurpose::*"
+  "bpconsult::Value::*"
+  "bpconsult::DecisionTable::*"
+  "bpconsult::Frame::*"
+  "bpconsult::FrameStep::*"
+  "bpconsult::Condition::*"
+  "bpconsult::ConditionStep::*"
+  "bpconsult::ConclusionTrace::*"
+  "bpconsult::Sensitivity::*"
+  "bpconsult::Reach::*"
+  "bpconsult::TableChecks::*"
+  "bpconsult::Advice::*"
+  "bpconsult::AnswerOutlook::*"
+  "bpconsult::decision_table*"
+  "bpconsult::check_tables*"
+  "bpconsult::derive_conclusion*"
+  "bpconsult::knowledge_terms*"
+  "bpconsult::knowledge_text*"
+  "bpconsult::built_in_knowledge*"
+  "bpconsult::read_knowledge*"
+  "bpconsult::ConsoleState::*"
+  "bpconsult::Cp932ToUtf8::*"
+  "std::__2::basic_string*"
+  "std::__2::vector*"
+  "std::__2::__tree*"
+  "std::__2::map*"
+  "std::__2::__libcpp_allocate*"
+  "operator new*"
+  "__cxxabiv1::*"
+  "__cxa_*"
+  "printf_core"
+  "snprintf"
+  "pop_arg"
+  "__shgetc"
+  "__wrap_iconv*"
+  "std::__2::__split_buffer*"
+  "std::__2::__vector_base*"
+  "std::__2::allocator*"
+  "void std::__2::allocator_traits*"
+  "void std::__2::vector*"
+  "void std::__2::__construct_range_forward*"
+  "std::__2::pair*"
+  "std::__2::__deque_base*"
+  "std::__2::deque*"
+  "void std::__2::deque*"
+  "std::__2::set*"
+  "void std::__2::set*"
+  "std::__2::__hash_table*"
+  "byn$mgfn-shared$std::__2::__split_buffer*"
+  "byn$mgfn-shared$std::__2::__vector_base*"
+  "byn$mgfn-shared$std::__2::vector*"
+  "byn$mgfn-shared$std::__2::allocator*"
+  "bpconsult::(anonymous namespace)::TermWriter::*")
+list(TRANSFORM asyncify_never_waits PREPEND "\"")
+list(TRANSFORM asyncify_never_waits APPEND "\"")
+list(JOIN asyncify_never_waits ", " asyncify_never_waits)
+set(asyncify_remove_file "${PROJECT_BINARY_DIR}/asyncify_never_waits.json")
+file(WRITE "${asyncify_remove_file}" "[${asyncify_never_waits}]\n")
+set_property(TARGET bpconsult APPEND PROPERTY LINK_DEPENDS "${asyncify_remove_file}")
 target_link_options(bpconsult PRIVATE
   ${wrapped_calls}
   -fexceptions
   -Oz
   -sASYNCIFY
+  "-sASYNCIFY_REMOVE=@${asyncify_remove_file}"
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=1
   -sFILESYSTEM=0

@@ -26,17 +26,21 @@ list(TRANSFORM wrapped_calls PREPEND "-Wl,--wrap=")
 # standard streams are the page's terminal).
 # MODULARIZE: the page starts the program again (createProgram) without a reload, from the
 # WebAssembly module it compiled once (instantiateWasm); arguments carries its command line.
-# Asyncify instruments every function that may be on the stack while the program waits (for a
-# key, or between the characters it types). With exceptions on, every call that may throw goes
-# through an invoke_ import, and every indirect call may reach a wait, so it would instrument
-# nearly all of the program. These functions never wait: the terms, the knowledge and its
-# reading (whose input device never waits), the decision tables and their checks, the
-# inference, the console-state tracking, CP932 conversion, the string and container code of
-# the standard library, and the allocator, formatting and exception support of the C
-# libraries. None of them reads a key, paces output or calls back into code that does; left
-# out of the instrumentation, they make bpconsult.wasm about 23 kB smaller compressed. The
-# reader (Tokenizer, the term parser), the screen, the devices and std::function's calls
-# stay instrumented: they are on the wait paths.
+# Asyncify instruments every function that may be on the stack while the program waits for a
+# key or between the characters it types (page_read, page_wait_for_keys and page_sleep in
+# web_terminal.cpp). With exceptions on, every call that may throw goes through an invoke_
+# import and every indirect call might reach a wait, so it would instrument nearly all of the
+# program. The functions below never wait, and left out they make bpconsult.wasm 36 kB smaller
+# compressed (291.0 -> 255.0 kB). None of them reads a key, paces output or calls back into
+# code that does: the terms and the knowledge as data, the knowledge's reading (its device's
+# read_key gives nothing and its pause does nothing), the decision tables and their checks, the
+# inference, the why and trace records, the texts built as strings, the console state, CP932
+# conversion, and the standard library's strings, containers, allocator, formatting and
+# exception support. What stays instrumented is what is on a wait path: the reader (Tokenizer,
+# the term parser, the line buffer), the screen and its pacing, the devices, the menu, the
+# consultation, the explanation and what-if screens, std::function's calls and the
+# destructors that hand the terminal back. A wait inside a function listed here leaves the
+# program stuck (with AnswerReader listed, the page's tour in tests/web/ times out).
 set(asyncify_never_waits
   "bpconsult::Term::*"
   "bpconsult::Token::*"
@@ -100,7 +104,45 @@ set(asyncify_never_waits
   "byn$mgfn-shared$std::__2::__vector_base*"
   "byn$mgfn-shared$std::__2::vector*"
   "byn$mgfn-shared$std::__2::allocator*"
-  "bpconsult::(anonymous namespace)::TermWriter::*")
+  "bpconsult::(anonymous namespace)::TermWriter::*"
+  "bpconsult::typed_text*"
+  "bpconsult::term_text*"
+  "bpconsult::plain_term_text*"
+  "bpconsult::word_text*"
+  "bpconsult::message_text*"
+  "bpconsult::knowledge_message*"
+  "bpconsult::syntax_error_message*"
+  "bpconsult::trace_text*"
+  "bpconsult::trace_record*"
+  "bpconsult::questions_behind*"
+  "bpconsult::question_purpose*"
+  "bpconsult::pair_term*"
+  "bpconsult::echo_text*"
+  "bpconsult::(anonymous namespace)::Reader*"
+  "bpconsult::(anonymous namespace)::unused_text*"
+  "bpconsult::(anonymous namespace)::outlook_text*"
+  "bpconsult::(anonymous namespace)::value_text*"
+  "bpconsult::(anonymous namespace)::pair_text*"
+  "bpconsult::(anonymous namespace)::frame_name*"
+  "bpconsult::(anonymous namespace)::frame_list*"
+  "bpconsult::(anonymous namespace)::allowed_text*"
+  "bpconsult::(anonymous namespace)::flatten*"
+  "bpconsult::(anonymous namespace)::frames_of*"
+  "bpconsult::(anonymous namespace)::holds_in*"
+  "bpconsult::(anonymous namespace)::pair_name*"
+  "bpconsult::(anonymous namespace)::value_name*"
+  "bpconsult::(anonymous namespace)::write_table*"
+  "bpconsult::(anonymous namespace)::is_value*"
+  "bpconsult::(anonymous namespace)::join*"
+  "bpconsult::(anonymous namespace)::list_elements*"
+  "bpconsult::(anonymous namespace)::list_advice*"
+  "bpconsult::(anonymous namespace)::list_answers*"
+  "bpconsult::(anonymous namespace)::list_frames*"
+  "bpconsult::(anonymous namespace)::never_changes*"
+  "bpconsult::(anonymous namespace)::possible_frames*"
+  "bpconsult::(anonymous namespace)::quoted_text*"
+  "bpconsult::(anonymous namespace)::with_line_feeds*"
+  "bpconsult::(anonymous namespace)::shown_value*")
 list(TRANSFORM asyncify_never_waits PREPEND "\"")
 list(TRANSFORM asyncify_never_waits APPEND "\"")
 list(JOIN asyncify_never_waits ", " asyncify_never_waits)

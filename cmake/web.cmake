@@ -26,11 +26,135 @@ list(TRANSFORM wrapped_calls PREPEND "-Wl,--wrap=")
 # standard streams are the page's terminal).
 # MODULARIZE: the page starts the program again (createProgram) without a reload, from the
 # WebAssembly module it compiled once (instantiateWasm); arguments carries its command line.
+# Asyncify instruments every function that may be on the stack while the program waits for a
+# key or between the characters it types (page_read, page_wait_for_keys and page_sleep in
+# web_terminal.cpp). With exceptions on, every call that may throw goes through an invoke_
+# import and every indirect call might reach a wait, so it would instrument nearly all of the
+# program. The functions below never wait, and left out they make bpconsult.wasm 36 kB smaller
+# compressed (291.0 -> 255.0 kB). None of them reads a key, paces output or calls back into
+# code that does: the terms and the knowledge as data, the knowledge's reading (its device's
+# read_key gives nothing and its pause does nothing), the decision tables and their checks, the
+# inference, the why and trace records, the texts built as strings, the console state, CP932
+# conversion, and the standard library's strings, containers, allocator, formatting and
+# exception support. What stays instrumented is what is on a wait path: the reader (Tokenizer,
+# the term parser, the line buffer), the screen and its pacing, the devices, the menu, the
+# consultation, the explanation and what-if screens, std::function's calls and the
+# destructors that hand the terminal back. A wait inside a function listed here leaves the
+# program stuck (with AnswerReader listed, the page's tour in tests/web/ times out).
+set(asyncify_never_waits
+  "bpconsult::Term::*"
+  "bpconsult::Token::*"
+  "bpconsult::OperatorTable::*"
+  "bpconsult::Knowledge::*"
+  "bpconsult::KnowledgeReading::*"
+  "bpconsult::KnowledgeText::*"
+  "bpconsult::Attribute::*"
+  "bpconsult::AttributeValue::*"
+  "bpconsult::AnswerSpace::*"
+  "bpconsult::Outcome::*"
+  "bpconsult::QuestionPurpose::*"
+  "bpconsult::Value::*"
+  "bpconsult::DecisionTable::*"
+  "bpconsult::Frame::*"
+  "bpconsult::FrameStep::*"
+  "bpconsult::Condition::*"
+  "bpconsult::ConditionStep::*"
+  "bpconsult::ConclusionTrace::*"
+  "bpconsult::Sensitivity::*"
+  "bpconsult::Reach::*"
+  "bpconsult::TableChecks::*"
+  "bpconsult::Advice::*"
+  "bpconsult::AnswerOutlook::*"
+  "bpconsult::decision_table*"
+  "bpconsult::check_tables*"
+  "bpconsult::derive_conclusion*"
+  "bpconsult::knowledge_terms*"
+  "bpconsult::knowledge_text*"
+  "bpconsult::built_in_knowledge*"
+  "bpconsult::read_knowledge*"
+  "bpconsult::ConsoleState::*"
+  "bpconsult::Cp932ToUtf8::*"
+  "std::__2::basic_string*"
+  "std::__2::vector*"
+  "std::__2::__tree*"
+  "std::__2::map*"
+  "std::__2::__libcpp_allocate*"
+  "operator new*"
+  "__cxxabiv1::*"
+  "__cxa_*"
+  "printf_core"
+  "snprintf"
+  "pop_arg"
+  "__shgetc"
+  "__wrap_iconv*"
+  "std::__2::__split_buffer*"
+  "std::__2::__vector_base*"
+  "std::__2::allocator*"
+  "void std::__2::allocator_traits*"
+  "void std::__2::vector*"
+  "void std::__2::__construct_range_forward*"
+  "std::__2::pair*"
+  "std::__2::__deque_base*"
+  "std::__2::deque*"
+  "void std::__2::deque*"
+  "std::__2::set*"
+  "void std::__2::set*"
+  "std::__2::__hash_table*"
+  "byn$mgfn-shared$std::__2::__split_buffer*"
+  "byn$mgfn-shared$std::__2::__vector_base*"
+  "byn$mgfn-shared$std::__2::vector*"
+  "byn$mgfn-shared$std::__2::allocator*"
+  "bpconsult::(anonymous namespace)::TermWriter::*"
+  "bpconsult::typed_text*"
+  "bpconsult::term_text*"
+  "bpconsult::plain_term_text*"
+  "bpconsult::word_text*"
+  "bpconsult::message_text*"
+  "bpconsult::knowledge_message*"
+  "bpconsult::syntax_error_message*"
+  "bpconsult::trace_text*"
+  "bpconsult::trace_record*"
+  "bpconsult::questions_behind*"
+  "bpconsult::question_purpose*"
+  "bpconsult::pair_term*"
+  "bpconsult::echo_text*"
+  "bpconsult::(anonymous namespace)::Reader*"
+  "bpconsult::(anonymous namespace)::unused_text*"
+  "bpconsult::(anonymous namespace)::outlook_text*"
+  "bpconsult::(anonymous namespace)::value_text*"
+  "bpconsult::(anonymous namespace)::pair_text*"
+  "bpconsult::(anonymous namespace)::frame_name*"
+  "bpconsult::(anonymous namespace)::frame_list*"
+  "bpconsult::(anonymous namespace)::allowed_text*"
+  "bpconsult::(anonymous namespace)::flatten*"
+  "bpconsult::(anonymous namespace)::frames_of*"
+  "bpconsult::(anonymous namespace)::holds_in*"
+  "bpconsult::(anonymous namespace)::pair_name*"
+  "bpconsult::(anonymous namespace)::value_name*"
+  "bpconsult::(anonymous namespace)::write_table*"
+  "bpconsult::(anonymous namespace)::is_value*"
+  "bpconsult::(anonymous namespace)::join*"
+  "bpconsult::(anonymous namespace)::list_elements*"
+  "bpconsult::(anonymous namespace)::list_advice*"
+  "bpconsult::(anonymous namespace)::list_answers*"
+  "bpconsult::(anonymous namespace)::list_frames*"
+  "bpconsult::(anonymous namespace)::never_changes*"
+  "bpconsult::(anonymous namespace)::possible_frames*"
+  "bpconsult::(anonymous namespace)::quoted_text*"
+  "bpconsult::(anonymous namespace)::with_line_feeds*"
+  "bpconsult::(anonymous namespace)::shown_value*")
+list(TRANSFORM asyncify_never_waits PREPEND "\"")
+list(TRANSFORM asyncify_never_waits APPEND "\"")
+list(JOIN asyncify_never_waits ", " asyncify_never_waits)
+set(asyncify_remove_file "${PROJECT_BINARY_DIR}/asyncify_never_waits.json")
+file(WRITE "${asyncify_remove_file}" "[${asyncify_never_waits}]\n")
+set_property(TARGET bpconsult APPEND PROPERTY LINK_DEPENDS "${asyncify_remove_file}")
 target_link_options(bpconsult PRIVATE
   ${wrapped_calls}
   -fexceptions
   -Oz
   -sASYNCIFY
+  "-sASYNCIFY_REMOVE=@${asyncify_remove_file}"
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=1
   -sFILESYSTEM=0

@@ -156,14 +156,16 @@ CommandLineAnswer answer_command_line(const CommandLine& command, const UserLoca
     case CommandLineAction::kVersion:
       return {version_text(), false, 0};
     case CommandLineAction::kKnowledge:
-      return {text_for_locale(knowledge_listing(*command.run.knowledge), locale.shift_jis), false,
-              0};
+      return {text_for_locale(knowledge_listing(command.run.knowledge_in_use()), locale.shift_jis),
+              false, 0};
     case CommandLineAction::kKnowledgeTerms:
-      return {text_for_locale(knowledge_terms(*command.run.knowledge), locale.shift_jis), false, 0};
+      return {text_for_locale(knowledge_terms(command.run.knowledge_in_use()), locale.shift_jis),
+              false, 0};
     case CommandLineAction::kKnowledgeTable:
-      return {text_for_locale(decision_tables(*command.run.knowledge), locale.shift_jis), false, 0};
+      return {text_for_locale(decision_tables(command.run.knowledge_in_use()), locale.shift_jis),
+              false, 0};
     case CommandLineAction::kTrace: {
-      const TraceAnswer trace = trace_answers(*command.run.knowledge, command.trace);
+      const TraceAnswer trace = trace_answers(command.run.knowledge_in_use(), command.trace);
       return {text_for_locale(trace.text, locale.shift_jis), trace.refused,
               trace.refused ? kExitCodeOnUsageError : 0};
     }

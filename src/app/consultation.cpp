@@ -38,7 +38,7 @@ void write_question(Screen& screen, const Attribute& question) {
 }  // namespace
 
 bool run_consultation(Console& console, const RunOptions& options) {
-  const Knowledge& knowledge = *options.knowledge;
+  const Knowledge& knowledge = options.knowledge_in_use();
   Record record = knowledge.new_record();
   sound_bell(console.screen);
   console.screen.clear();

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/vocabulary.h"
-#include "console/term/term_writer.h"
 
 namespace bpconsult {
 namespace {
@@ -39,16 +38,6 @@ bool same_attribute(const Attribute& a, const Attribute& b) {
 }
 
 }  // namespace
-
-std::string shown_value(const AttributeValue& value) {
-  if (!value.label.empty()) return value.label;
-  const Term& term = value.value.to_term();
-  // An answer of two words is typed joined by its operator, with no blanks around it.
-  if (term.kind() == TermKind::kCompound && term.arity() == 2) {
-    return term_text(term.args()[0]) + term.text() + term_text(term.args()[1]);
-  }
-  return term_text(term);
-}
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): left then right, as the value reads
 Value Value::joined(std::string_view left, std::string_view right) {
@@ -125,12 +114,6 @@ Term pair_term(Term left, Term right) {
 Term pair_term(const Knowledge& knowledge, AttributeIndex attribute, ValueIndex value) {
   return pair_term(Term::word(knowledge.attribute(attribute).name),
                    knowledge.value(attribute, value).to_term());
-}
-
-std::string shown_pair(const Knowledge& knowledge, AttributeIndex attribute, ValueIndex value) {
-  return term_text(
-      pair_term(Term::word(knowledge.attribute(attribute).name),
-                Term::word(shown_value(knowledge.attribute(attribute).values[value]))));
 }
 
 }  // namespace bpconsult

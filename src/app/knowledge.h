@@ -61,10 +61,6 @@ struct AttributeValue {
   std::string label;
 };
 
-// How this edition's own screens and listings write a value: its label when it has one,
-// else as the user types it (low-medium, where the echo screen writes low - medium).
-[[nodiscard]] std::string shown_value(const AttributeValue& value);
-
 // An attribute of the record: a question (asked, with its answers) or a conclusion (derived
 // by the frames, with the values they may conclude).
 struct Attribute {
@@ -152,9 +148,5 @@ class Knowledge {
 // The pair of an attribute and one of its values, as a term.
 [[nodiscard]] Term pair_term(const Knowledge& knowledge, AttributeIndex attribute,
                              ValueIndex value);
-// The same pair as this edition's own screens and listings write it: the value shown as by
-// shown_value.
-[[nodiscard]] std::string shown_pair(const Knowledge& knowledge, AttributeIndex attribute,
-                                     ValueIndex value);
 
 }  // namespace bpconsult

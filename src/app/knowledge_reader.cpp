@@ -9,6 +9,7 @@
 
 #include "app/explanation.h"
 #include "app/inference.h"
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 #include "console/reader/input_device.h"
 #include "console/reader/line_buffer.h"

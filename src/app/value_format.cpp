@@ -11,10 +11,21 @@ namespace bpconsult {
 
 std::string typed_text(const Value& value) {
   const Term& t = value.to_term();
-  if (t.kind() == TermKind::kCompound && t.text() == "-" && t.arity() == 2) {
-    return term_text(t.args()[0]) + "-" + term_text(t.args()[1]);
+  if (t.kind() == TermKind::kCompound && t.arity() == 2 && is_symbol_word(t.text()) &&
+      OperatorTable::standard().infix(t.text())) {
+    return term_text(t.args()[0]) + t.text() + term_text(t.args()[1]);
   }
   return term_text(t);
+}
+
+std::string shown_value(const AttributeValue& value) {
+  return value.label.empty() ? typed_text(value.value) : value.label;
+}
+
+std::string shown_pair(const Knowledge& knowledge, AttributeIndex attribute, ValueIndex value) {
+  return term_text(
+      pair_term(Term::word(knowledge.attribute(attribute).name),
+                Term::word(shown_value(knowledge.attribute(attribute).values[value]))));
 }
 
 std::string written_text(const Value& value) {

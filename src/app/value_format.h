@@ -13,13 +13,21 @@
 
 namespace bpconsult {
 
-// An answer as the user types it, without its period: low-medium, not low - medium.
+// An answer as the user types it, without its period: low-medium, not low - medium. Two
+// parts under an infix symbol operator are joined by it with no blanks; any other value is
+// written as its term.
 std::string typed_text(const Value& value);
+// How this edition's own screens and listings write a value: its label when it has one,
+// else as typed.
+std::string shown_value(const AttributeValue& value);
+// "attribute = value" as this edition's own screens and listings write it, the value as
+// shown_value gives it.
+std::string shown_pair(const Knowledge& knowledge, AttributeIndex attribute, ValueIndex value);
 // A value as the screens write its term, an operator with a blank on each side:
 // low - medium.
 std::string written_text(const Value& value);
-// A value in a condition's cell: the short form that the knowledge gives it, else as the
-// screens show it (shown_value: its label, else as typed).
+// A value in a condition's cell: the short form that the knowledge gives it, else as
+// shown_value gives it.
 std::string cell_text(const Attribute& attribute, ValueIndex value);
 // A text as a knowledge file spells it: always in quotes.
 std::string quoted_text(const std::string& text);

@@ -8,6 +8,7 @@
 
 #include "app/inference.h"
 #include "app/knowledge_reader.h"
+#include "app/value_format.h"
 #include "app/vocabulary.h"
 #include "console/term/term_writer.h"
 #include "support/expected_inference.h"
@@ -168,6 +169,28 @@ TEST(Knowledge, LabelClause) {
   EXPECT_EQ(shown_pair(k, 1, 0), "k = the x");
   EXPECT_EQ(shown_pair(k, 1, 1), "k = y");
   EXPECT_EQ(shown_pair(k, 0, 1), "q = b-c");
+}
+
+// A value is shown as the user types it: two parts under an infix symbol operator joined by
+// it, any other compound in its written form (not its functor pasted between its arguments).
+TEST(Knowledge, ValuesShownAsTyped) {
+  const std::string file =
+      "question(q, 'Q').\n"
+      "answer(q, b-c, 'BC').\nanswer(q, a+b, 'AB').\nanswer(q, f(a, b), 'F').\n"
+      "conclusion(k, [x]).\n"
+      "frame(k = x, [q = [b-c, a+b, f(a, b)]]).\n"
+      "advice(q = b-c, '  bc').\nadvice(q = a+b, '  ab').\nadvice(q = f(a, b), '  f').\n"
+      "advice(k = x, '  x').\n";
+  const KnowledgeReading reading =
+      read_knowledge(file, "typed.txt", {.language = Language::kEnglish});
+  ASSERT_TRUE(reading.knowledge) << reading.messages;
+  const std::vector<AttributeValue>& answers = reading.knowledge->attribute(0).values;
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(shown_value(answers[0]), "b-c");
+  EXPECT_EQ(shown_value(answers[1]), "a+b");
+  EXPECT_EQ(shown_value(answers[2]), "f(a,b)");
+  EXPECT_EQ(typed_text(answers[1].value), "a+b");
+  EXPECT_EQ(typed_text(answers[2].value), "f(a,b)");
 }
 
 // Columns on the console: in Shift-JIS a text is as many columns wide as it has bytes.

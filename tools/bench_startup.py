@@ -11,7 +11,8 @@ ratios of the pairs. The program runs as a
 user's script would start it, both standard streams redirected, in each of:
   - --version (the command line answered, no screen),
   - the redirected run to the end of an empty input (the title drawn, the first wait met).
-Then it counts the system calls of one redirected run (strace -c, where strace is there).
+Then it counts the system calls of one redirected run (strace -c, where strace is there) and
+the instructions of each run (callgrind, where valgrind is there).
 
 Usage: tools/bench_startup.py [--program PATH] [--runs N] [--locale NAME]
 """
@@ -33,6 +34,18 @@ def wall_time(argv, env):
         start = time.perf_counter()
         subprocess.run(argv, stdin=stdin, stdout=stdout, stderr=stdout, env=env, check=False)
         return time.perf_counter() - start
+
+
+def instructions(argv, env):
+    with tempfile.TemporaryDirectory(prefix="bpconsult-callgrind-") as work:
+        result = subprocess.run(
+            ["valgrind", "--tool=callgrind", f"--callgrind-out-file={work}/out", *argv],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            env=env, text=True, check=False)
+    for line in result.stderr.splitlines():
+        if "Collected :" in line:
+            return int(line.split(":")[-1])
+    return 0
 
 
 def paired(program_argv, baseline_argv, runs, env):
@@ -79,6 +92,13 @@ def main():
                 p, b, ratio = paired(argv, [baseline], args.runs, env)
                 print(f"  {name:24} {p * 1000:6.2f} ms  {baseline_name:15} {b * 1000:6.2f} ms  "
                       f"ratio {ratio:4.2f}")
+        if shutil.which("valgrind"):
+            # Instructions do not vary with the machine's load as wall time does.
+            print("  instructions (callgrind): " + ", ".join(
+                f"{name} {instructions(argv, env) / 1e6:.2f} M" for name, argv in (
+                    ("--version", [args.program, "--version"]),
+                    ("redirected", [args.program]),
+                    *((n, [b]) for n, b in baselines.items()))))
     if shutil.which("strace"):
         with tempfile.NamedTemporaryFile(mode="r", prefix="bpconsult-strace-") as report:
             subprocess.run(["strace", "-c", "-o", report.name, args.program],

@@ -90,9 +90,11 @@ int main(int argc, char** argv) {
   CommandLine command = parse_command_line(argc, argv);
   // In a locale that is not Shift-JIS every text the user reads or types is converted;
   // without the conversion none would come out right, so the program says so and ends
-  // before it touches the terminal.
+  // before it touches the terminal. The version is plain ASCII and needs no conversion, so
+  // answering it does not load the converter.
   const UserLocale locale = user_locale();
-  if (!locale.shift_jis && !cp932_conversion_available()) {
+  if (command.action != CommandLineAction::kVersion && !locale.shift_jis &&
+      !cp932_conversion_available()) {
     write_best_effort(STDERR_FILENO, kNoCp932ConversionMessage);
     return kExitCodeOnError;
   }

@@ -381,7 +381,8 @@ TEST(CommandLineProcess, Redirected) {
 
 // Where glibc cannot open CP932 (GCONV_PATH names a module for it that is not there), a locale
 // that is not Shift-JIS gets neither a run nor a text but a message that needs no conversion,
-// with exit code 1; a Shift-JIS locale needs no conversion and is answered as ever.
+// with exit code 1; a Shift-JIS locale needs no conversion and is answered as ever, and so is
+// --version, which is plain ASCII in any locale.
 TEST(CommandLineProcess, WithoutTheCp932Conversion) {
   std::string why;
   const std::string sjis_dir = testing::shift_jis_locale_path(&why);
@@ -405,6 +406,7 @@ TEST(CommandLineProcess, WithoutTheCp932Conversion) {
       {"LANG=C.UTF-8", {}, "", message, 1},
       {"LANG=C.UTF-8", {"--help"}, "", message, 1},
       {"LC_ALL=C", {"--x"}, "", message, 1},
+      {"LANG=C.UTF-8", {"--version"}, version_text(), "", 0},
       {std::string("LC_ALL=") + testing::kShiftJisLocale,
        {"--help"},
        std::string(usage_text(Language::kJapanese)),

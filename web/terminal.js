@@ -56,13 +56,38 @@ function blockElement(block) {
   return table;
 }
 
-// Blink (SGR 5) as blinking: xterm.js's DOM renderer draws it as plain text, so each span
-// whose cells blink gets a class that style.css animates.
-function markBlink(terminal, start, end) {
+// A frame's side piece in a span of its own, marked, which style.css stretches to its row:
+// the font's glyph ends a device pixel or more short of the row at many sizes and device
+// pixel ratios (the baseline snaps to a pixel), which leaves a seam between rows. xterm.js
+// draws a run of cells alike in one span; a run with the piece is parted around it, each part
+// with the run's classes and style.
+const SIDE = '\uff5c';
+function markSides(row) {
+  for (const span of [...row.children]) {
+    const text = span.textContent;
+    if (!text.includes(SIDE)) continue;
+    if (text === SIDE) {
+      span.classList.add('side');
+      continue;
+    }
+    span.replaceWith(...text.split(/(\uff5c)/).filter((part) => part !== '').map((part) => {
+      const piece = span.cloneNode(false);
+      piece.textContent = part;
+      if (part === SIDE) piece.classList.add('side');
+      return piece;
+    }));
+  }
+}
+
+// The rows xterm.js has drawn, marked for style.css: the side pieces, and blink (SGR 5) as
+// blinking (xterm.js's DOM renderer draws it as plain text, so each span whose cells blink
+// gets a class that style.css animates).
+function markRows(terminal, start, end) {
   const buffer = terminal.buffer.active;
   const cell = buffer.getNullCell();
   const rows = terminal.element.querySelectorAll('.xterm-rows > div');
   for (let y = start; y <= end && y < rows.length; y += 1) {
+    markSides(rows[y]);
     const line = buffer.getLine(buffer.viewportY + y);
     let x = 0;
     for (const span of rows[y].children) {
@@ -173,13 +198,13 @@ function start() {
     layoutWatchers = [];
   };
   terminal.onRender(({start: first, end}) => {
-    markBlink(terminal, first, end);
+    markRows(terminal, first, end);
     drawnSize = terminal.options.fontSize;
     checkLayout();
   });
-  // xterm.js also redraws rows of its own accord (the focus gone or back): their blinking
-  // spans are marked again.
-  new MutationObserver(() => markBlink(terminal, 0, terminal.rows - 1))
+  // xterm.js also redraws rows of its own accord (the focus gone or back): they are marked
+  // again (marked rows are left as they are, so this comes to rest).
+  new MutationObserver(() => markRows(terminal, 0, terminal.rows - 1))
     .observe(box.querySelector('.xterm-rows'), {childList: true, subtree: true});
   terminal.onData((data) => send(data));
   // Tab moves on through the page (the program asks for none); Ctrl+C with text selected is

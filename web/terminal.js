@@ -222,8 +222,10 @@ function start() {
   let focused = true;
   let optionsLater = false;
   let notice = '';
+  let loadingShare = null; // the part of the program loaded, until its first wait
   const showStatus = () => {
     if (ending) status.textContent = ending;
+    else if (loadingShare !== null) status.textContent = `${status.dataset.loading}${loadingShare}`;
     else if (notice) status.textContent = notice;
     else if (optionsLater) status.textContent = status.dataset.optionsLater;
     else if (!focused && !touch && !reading) status.textContent = status.dataset.unfocused;
@@ -406,6 +408,7 @@ function start() {
       showKeys(keysFor(rows, cursorRow, {tutor: tty.args.includes('--tutor')}));
     }
     if (waits++ === 0) {
+      loadingShare = null;
       box.removeAttribute('aria-busy');
       showStatus();
       keepOffline();
@@ -415,14 +418,17 @@ function start() {
   // The program's WebAssembly, fetched as the page starts (index.html preloads it) and
   // compiled once as it arrives; each start of the program instantiates it afresh. The
   // status line counts the bytes as they come, against the size that web/finish_site.mjs
-  // wrote into the page.
+  // wrote into the page, in steps of a tenth (each change is said to a screen reader).
   const expected = Number(status.dataset.wasmBytes) || 0;
   const loading = (bytes) => {
-    if (ending || waits > 0) return;
-    const share = expected ? ` ${Math.min(99, Math.floor((100 * bytes) / expected))}%` : '';
-    status.textContent = `${status.dataset.loading}${share}`;
+    if (waits > 0) return;
+    const share = expected ? ` ${Math.min(90, 10 * Math.floor((10 * bytes) / expected))}%` : '';
+    if (share === loadingShare) return;
+    loadingShare = share;
+    showStatus();
   };
-  const compiled = typeof WebAssembly !== 'object' ? Promise.reject(new Error('no WebAssembly')) :
+  const wasmMissing = typeof WebAssembly !== 'object';
+  const compiled = wasmMissing ? Promise.reject(new Error('no WebAssembly')) :
     fetch('bpconsult.wasm').then((response) => {
       if (!response.ok) throw new Error(`bpconsult.wasm: ${response.status}`);
       let received = 0;
@@ -436,6 +442,8 @@ function start() {
       const wasm = new Response(counted, {headers: {'Content-Type': 'application/wasm'}});
       return WebAssembly.compileStreaming(wasm);
     });
+  // A failure is reported by the start that waits for it (instantiateWasm, below).
+  compiled.catch(() => {});
 
   const end = (code, message) => {
     if (tty.ended !== null) return;
@@ -450,8 +458,8 @@ function start() {
   // A failure to load or compile the program: a new start cannot help, a new load may.
   const failedToLoad = (error) => {
     console.error(error);
-    end(-1, typeof WebAssembly === 'object' ? status.dataset.unloaded : status.dataset.noWasm);
-    $('reload').hidden = false;
+    end(-1, wasmMissing ? status.dataset.noWasm : status.dataset.unloaded);
+    $('reload').hidden = wasmMissing;
   };
   const run = () => {
     ending = '';
@@ -468,6 +476,12 @@ function start() {
     current.args = args;
     tty = current;
     window.bpconsult.tty = current;
+    // Without WebAssembly the program's glue could only abort (and throw on the way, as it
+    // builds its error from WebAssembly): the page says why at once.
+    if (wasmMissing) {
+      compiled.catch(failedToLoad);
+      return;
+    }
     current.started = createProgram({
       tty: current,
       arguments: args,

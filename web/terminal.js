@@ -462,6 +462,9 @@ function start() {
     $('reload').hidden = wasmMissing;
   };
   const run = () => {
+    // A program that still runs (a new start on request, or with other options) is left
+    // where it waits.
+    tty?.abandon();
     ending = '';
     optionsLater = false;
     restart.hidden = true;

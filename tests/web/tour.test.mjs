@@ -128,6 +128,26 @@ describe('the page', {skip: why ?? false}, () => {
     }
   });
 
+  // A new start while the program types (the usage guide, with the box checked mid-run):
+  // the program before stays where it was and types nothing more, so that the new title is
+  // the target console's, cell for cell, and the new run reads the keys.
+  test('a new start while the program types', {timeout: 120_000}, async () => {
+    const {page, problems} = await freshPage();
+    try {
+      await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
+      await page.keyboard.type('b');
+      await page.waitForFunction(() => window.bpconsult.tty.writesInFlight === 0 &&
+          window.bpconsult.terminal.buffer.active.getLine(2).translateToString().trim() !== '');
+      await page.getByLabel('推論の過程も表示する').check();
+      await page.getByRole('button', {name: 'もう一度始める'}).click();
+      await page.waitForFunction(() => window.bpconsult.tty.received === 0);
+      await tour(page, [{shows: 'the new title'}, key('w', 'main menu of the new run')], {args: ['--explain']});
+      assert.deepEqual(problems, [], 'errors, failed requests or requests outside the site');
+    } finally {
+      await browser.close();
+    }
+  });
+
   // Tab leaves the terminal as it leaves any field. With the focus on a control the page says
   // that keys do not reach the screen; the next key that is no key of the control reaches the
   // program and brings the focus back, and so does a click on the page outside the controls.

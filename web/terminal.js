@@ -160,6 +160,7 @@ function start() {
   const readingButton = $('reading');
   const keys = $('keys');
   const screenText = $('screen-text');
+  const typed = $('typed');
   const box = $('terminal');
   const elements = {intro: $('intro'), console: $('console'), bar: status.parentElement, keys, box};
   const touch = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
@@ -207,6 +208,8 @@ function start() {
   new MutationObserver(() => markRows(terminal, 0, terminal.rows - 1))
     .observe(box.querySelector('.xterm-rows'), {childList: true, subtree: true});
   terminal.onData((data) => send(data));
+  // (The grid is not drawn while the reading view hides it; what is written is still parsed.)
+  terminal.onWriteParsed(() => showTyped());
   // Tab moves on through the page (the program asks for none); Ctrl+C with text selected is
   // the browser's copy, which xterm.js fills with the selection.
   terminal.attachCustomKeyEventHandler((event) => {
@@ -309,7 +312,20 @@ function start() {
   // The screen's text for a screen reader and the reading view: at each wait the blocks are
   // written again where they changed, and announced; a wait that only echoed keys typed on
   // the cursor's row waits for the next change, since a screen reader says typed keys itself.
+  let tty = null;
   let typedSinceWait = false;
+  // The reading view's line of what is typed: the cursor's row from where the cursor stood
+  // at the last wait that changed the screen (the program's echo lands there), for the eye
+  // only (a screen reader says typed keys itself).
+  let answerFrom = null;
+  const showTyped = () => {
+    const buffer = terminal.buffer.active;
+    const reading = tty !== null && tty.ended === null && answerFrom !== null;
+    const sameRow = reading && buffer.cursorY === answerFrom.row && buffer.cursorX >= answerFrom.column;
+    typed.hidden = !reading;
+    typed.textContent = sameRow ?
+      buffer.getLine(buffer.viewportY + answerFrom.row).translateToString(false, answerFrom.column, buffer.cursorX) : '';
+  };
   let shownRows = [];
   let shownBlocks = '';
   const showScreenText = () => {
@@ -319,6 +335,8 @@ function start() {
     const echoOnly = typedSinceWait && rows.every((text, y) => text === shownRows[y] || y === cursorRow);
     typedSinceWait = false;
     if (!echoOnly) {
+      const buffer = terminal.buffer.active;
+      answerFrom = {row: cursorRow, column: buffer.cursorX};
       shownRows = rows;
       const blocks = screenBlocks(cells);
       const key = JSON.stringify(blocks);
@@ -328,7 +346,6 @@ function start() {
     return {rows, cursorRow};
   };
 
-  let tty = null;
   const send = (data) => {
     typedSinceWait = true;
     if (notice === status.dataset.restarted) {
@@ -454,6 +471,7 @@ function start() {
     box.removeAttribute('aria-busy');
     showStatus();
     showScreenText();
+    showTyped();
   };
   // A failure to load or compile the program: a new start cannot help, a new load may.
   const failedToLoad = (error) => {

@@ -117,6 +117,28 @@ describe('the page for other visitors', {skip: why ?? false}, () => {
     });
   }
 
+  // In the reading view the grid is out of sight, and with it the program's echo: what is
+  // typed shows on a line of its own below the screen's text, until the next screen.
+  test('typing in the reading view', {timeout: 120_000}, async () => {
+    await visit({viewport: {width: 640, height: 400}, deviceScaleFactor: 2}, async (page) => {
+      await openProgram(page, server.url);
+      const typed = async () => ({shown: await page.locator('#typed').isVisible(),
+        text: await page.locator('#typed').innerText()});
+      const shown = [];
+      await tour(page, [
+        {shows: 'title screen'}, key('w', 'main menu'), key('a', 'question 1'),
+        {shows: 'up. typed', type: 'up.', echo: 'up.'},
+        {shows: 'question 2', press: 'Enter', input: 'up.\n', echo: '\r'},
+      ], {check: async (step) => shown.push([step.shows, await typed()])});
+      assert.ok(await page.evaluate(() => document.body.classList.contains('reading')), 'the reading view');
+      assert.deepEqual(shown.slice(2), [
+        ['question 1', {shown: true, text: ''}],
+        ['up. typed', {shown: true, text: 'up.'}],
+        ['question 2', {shown: true, text: ''}],
+      ]);
+    });
+  });
+
   // The page's files held by the browser for ten minutes (max-age=600), then a new version on
   // the server: at the second load the visitor is told of it, and the next load is it.
   test('a new version behind max-age', {timeout: 120_000}, async () => {
@@ -295,13 +317,13 @@ describe('the page for other visitors', {skip: why ?? false}, () => {
         const text = document.getElementById('screen-text');
         const {width, height} = text.getBoundingClientRect();
         return {
-          hidden: ['#terminal', '.bar', '#keys'].filter((selector) => style(selector).display === 'none'),
+          hidden: ['#terminal', '.bar', '#keys', '#typed'].filter((selector) => style(selector).display === 'none'),
           text: {width, height, clip: style('#screen-text').clipPath, overflow: style('#screen-text').overflow},
           paper: [style('html').backgroundColor, style('html').color, style('.care').color],
           pageWidth: document.documentElement.clientWidth,
         };
       });
-      assert.deepEqual(printed.hidden, ['#terminal', '.bar', '#keys']);
+      assert.deepEqual(printed.hidden, ['#terminal', '.bar', '#keys', '#typed']);
       assert.deepEqual(printed.paper, ['rgb(255, 255, 255)', 'rgb(0, 0, 0)', 'rgb(0, 0, 0)']);
       assert.ok(printed.text.width > 200 && printed.text.width <= printed.pageWidth && printed.text.height > 200,
           `the screen's text laid out whole: ${JSON.stringify(printed)}`);

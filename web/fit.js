@@ -14,8 +14,8 @@ export const SMALLEST = 6;
 
 // The largest size not above `size` (and at most four below it) whose cells are a whole
 // number of device pixels wide and high at `ratio` device pixels to the CSS pixel: a wide
-// character then fills its two cells exactly, and no row of a frame's side piece starts
-// within a pixel, which would leave a seam; `size` itself where none is.
+// character then fills its two cells exactly, and every cell starts on a device pixel;
+// `size` itself where none is. (The frames' side pieces join at any size: style.css.)
 export function wholeCells(size, cell, ratio) {
   const whole = (value) => Math.abs(value - Math.round(value)) < 0.02;
   for (let candidate = size; candidate >= Math.max(SMALLEST, size - 4); candidate -= 1) {

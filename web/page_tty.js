@@ -19,6 +19,8 @@ export class PageTty {
     this.interruptKey = 0x03; // -1 while the program's modes have no interrupt key
     this.breakPending = false;
     this.wake = null; // ends the current wait, if any
+    this.timer = null; // the time limit of the current wait, if any
+    this.abandoned = false; // a new start has taken the terminal over
     this.reading = false; // the program waits in read() for a key
     this.received = 0; // bytes typed since the start
     this.writesInFlight = 0; // writes that xterm.js has not parsed yet
@@ -31,7 +33,7 @@ export class PageTty {
 
   // Keys from xterm.js (a string; Japanese from an input method comes whole).
   type(data) {
-    if (this.ended !== null) return;
+    if (this.ended !== null || this.abandoned) return;
     const bytes = this.encoder.encode(data);
     this.received += bytes.length;
     for (const byte of bytes) {
@@ -50,14 +52,26 @@ export class PageTty {
   // Waits until keys come or a break, or until the time is up (ms < 0: no limit).
   waitFor(ms) {
     return new Promise((resolve) => {
-      let timer = null;
       this.wake = () => {
-        if (timer !== null) clearTimeout(timer);
+        clearTimeout(this.timer);
+        this.timer = null;
         this.wake = null;
         resolve();
       };
-      if (ms >= 0) timer = setTimeout(this.wake, ms);
+      if (ms >= 0) this.timer = setTimeout(this.wake, ms);
     });
+  }
+
+  // For a new start while the program runs: the program stays in the wait it is in, for
+  // good (no key, break or time limit ends it), and writes nothing more. Left alone, a
+  // program paused between the characters it types would wake and type on over the new
+  // start's screen.
+  abandon() {
+    this.abandoned = true;
+    clearTimeout(this.timer);
+    this.timer = null;
+    this.wake = null;
+    this.watchers = [];
   }
 
   takeBreak() {
@@ -107,6 +121,7 @@ export class PageTty {
   }
 
   write(bytes) {
+    if (this.abandoned) return;
     if (this.writeLog) this.writeLog.push([performance.now(), bytes]);
     this.writesInFlight += 1;
     this.terminal.write(bytes, () => {
@@ -142,6 +157,7 @@ export class PageTty {
   }
 
   notify() {
+    if (this.abandoned) return;
     this.watchers = this.watchers.filter((check) => !check());
     const waiting = this.ended === null && this.reading && this.keys.length === 0 &&
         this.writesInFlight === 0;

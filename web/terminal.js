@@ -56,13 +56,38 @@ function blockElement(block) {
   return table;
 }
 
-// Blink (SGR 5) as blinking: xterm.js's DOM renderer draws it as plain text, so each span
-// whose cells blink gets a class that style.css animates.
-function markBlink(terminal, start, end) {
+// A frame's side piece in a span of its own, marked, which style.css stretches to its row:
+// the font's glyph ends a device pixel or more short of the row at many sizes and device
+// pixel ratios (the baseline snaps to a pixel), which leaves a seam between rows. xterm.js
+// draws a run of cells alike in one span; a run with the piece is parted around it, each part
+// with the run's classes and style.
+const SIDE = '\uff5c';
+function markSides(row) {
+  for (const span of [...row.children]) {
+    const text = span.textContent;
+    if (!text.includes(SIDE)) continue;
+    if (text === SIDE) {
+      span.classList.add('side');
+      continue;
+    }
+    span.replaceWith(...text.split(/(\uff5c)/).filter((part) => part !== '').map((part) => {
+      const piece = span.cloneNode(false);
+      piece.textContent = part;
+      if (part === SIDE) piece.classList.add('side');
+      return piece;
+    }));
+  }
+}
+
+// The rows xterm.js has drawn, marked for style.css: the side pieces, and blink (SGR 5) as
+// blinking (xterm.js's DOM renderer draws it as plain text, so each span whose cells blink
+// gets a class that style.css animates).
+function markRows(terminal, start, end) {
   const buffer = terminal.buffer.active;
   const cell = buffer.getNullCell();
   const rows = terminal.element.querySelectorAll('.xterm-rows > div');
   for (let y = start; y <= end && y < rows.length; y += 1) {
+    markSides(rows[y]);
     const line = buffer.getLine(buffer.viewportY + y);
     let x = 0;
     for (const span of rows[y].children) {
@@ -135,6 +160,7 @@ function start() {
   const readingButton = $('reading');
   const keys = $('keys');
   const screenText = $('screen-text');
+  const typed = $('typed');
   const box = $('terminal');
   const elements = {intro: $('intro'), console: $('console'), bar: status.parentElement, keys, box};
   const touch = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
@@ -173,15 +199,17 @@ function start() {
     layoutWatchers = [];
   };
   terminal.onRender(({start: first, end}) => {
-    markBlink(terminal, first, end);
+    markRows(terminal, first, end);
     drawnSize = terminal.options.fontSize;
     checkLayout();
   });
-  // xterm.js also redraws rows of its own accord (the focus gone or back): their blinking
-  // spans are marked again.
-  new MutationObserver(() => markBlink(terminal, 0, terminal.rows - 1))
+  // xterm.js also redraws rows of its own accord (the focus gone or back): they are marked
+  // again (marked rows are left as they are, so this comes to rest).
+  new MutationObserver(() => markRows(terminal, 0, terminal.rows - 1))
     .observe(box.querySelector('.xterm-rows'), {childList: true, subtree: true});
   terminal.onData((data) => send(data));
+  // (The grid is not drawn while the reading view hides it; what is written is still parsed.)
+  terminal.onWriteParsed(() => showTyped());
   // Tab moves on through the page (the program asks for none); Ctrl+C with text selected is
   // the browser's copy, which xterm.js fills with the selection.
   terminal.attachCustomKeyEventHandler((event) => {
@@ -197,8 +225,10 @@ function start() {
   let focused = true;
   let optionsLater = false;
   let notice = '';
+  let loadingShare = null; // the part of the program loaded, until its first wait
   const showStatus = () => {
     if (ending) status.textContent = ending;
+    else if (loadingShare !== null) status.textContent = `${status.dataset.loading}${loadingShare}`;
     else if (notice) status.textContent = notice;
     else if (optionsLater) status.textContent = status.dataset.optionsLater;
     else if (!focused && !touch && !reading) status.textContent = status.dataset.unfocused;
@@ -282,7 +312,20 @@ function start() {
   // The screen's text for a screen reader and the reading view: at each wait the blocks are
   // written again where they changed, and announced; a wait that only echoed keys typed on
   // the cursor's row waits for the next change, since a screen reader says typed keys itself.
+  let tty = null;
   let typedSinceWait = false;
+  // The reading view's line of what is typed: the cursor's row from where the cursor stood
+  // at the last wait that changed the screen (the program's echo lands there), for the eye
+  // only (a screen reader says typed keys itself).
+  let answerFrom = null;
+  const showTyped = () => {
+    const buffer = terminal.buffer.active;
+    const reading = tty !== null && tty.ended === null && answerFrom !== null;
+    const sameRow = reading && buffer.cursorY === answerFrom.row && buffer.cursorX >= answerFrom.column;
+    typed.hidden = !reading;
+    typed.textContent = sameRow ?
+      buffer.getLine(buffer.viewportY + answerFrom.row).translateToString(false, answerFrom.column, buffer.cursorX) : '';
+  };
   let shownRows = [];
   let shownBlocks = '';
   const showScreenText = () => {
@@ -292,6 +335,8 @@ function start() {
     const echoOnly = typedSinceWait && rows.every((text, y) => text === shownRows[y] || y === cursorRow);
     typedSinceWait = false;
     if (!echoOnly) {
+      const buffer = terminal.buffer.active;
+      answerFrom = {row: cursorRow, column: buffer.cursorX};
       shownRows = rows;
       const blocks = screenBlocks(cells);
       const key = JSON.stringify(blocks);
@@ -301,7 +346,6 @@ function start() {
     return {rows, cursorRow};
   };
 
-  let tty = null;
   const send = (data) => {
     typedSinceWait = true;
     if (notice === status.dataset.restarted) {
@@ -381,6 +425,7 @@ function start() {
       showKeys(keysFor(rows, cursorRow, {tutor: tty.args.includes('--tutor')}));
     }
     if (waits++ === 0) {
+      loadingShare = null;
       box.removeAttribute('aria-busy');
       showStatus();
       keepOffline();
@@ -390,14 +435,17 @@ function start() {
   // The program's WebAssembly, fetched as the page starts (index.html preloads it) and
   // compiled once as it arrives; each start of the program instantiates it afresh. The
   // status line counts the bytes as they come, against the size that web/finish_site.mjs
-  // wrote into the page.
+  // wrote into the page, in steps of a tenth (each change is said to a screen reader).
   const expected = Number(status.dataset.wasmBytes) || 0;
   const loading = (bytes) => {
-    if (ending || waits > 0) return;
-    const share = expected ? ` ${Math.min(99, Math.floor((100 * bytes) / expected))}%` : '';
-    status.textContent = `${status.dataset.loading}${share}`;
+    if (waits > 0) return;
+    const share = expected ? ` ${Math.min(90, 10 * Math.floor((10 * bytes) / expected))}%` : '';
+    if (share === loadingShare) return;
+    loadingShare = share;
+    showStatus();
   };
-  const compiled = typeof WebAssembly !== 'object' ? Promise.reject(new Error('no WebAssembly')) :
+  const wasmMissing = typeof WebAssembly !== 'object';
+  const compiled = wasmMissing ? Promise.reject(new Error('no WebAssembly')) :
     fetch('bpconsult.wasm').then((response) => {
       if (!response.ok) throw new Error(`bpconsult.wasm: ${response.status}`);
       let received = 0;
@@ -411,6 +459,8 @@ function start() {
       const wasm = new Response(counted, {headers: {'Content-Type': 'application/wasm'}});
       return WebAssembly.compileStreaming(wasm);
     });
+  // A failure is reported by the start that waits for it (instantiateWasm, below).
+  compiled.catch(() => {});
 
   const end = (code, message) => {
     if (tty.ended !== null) return;
@@ -421,14 +471,18 @@ function start() {
     box.removeAttribute('aria-busy');
     showStatus();
     showScreenText();
+    showTyped();
   };
   // A failure to load or compile the program: a new start cannot help, a new load may.
   const failedToLoad = (error) => {
     console.error(error);
-    end(-1, typeof WebAssembly === 'object' ? status.dataset.unloaded : status.dataset.noWasm);
-    $('reload').hidden = false;
+    end(-1, wasmMissing ? status.dataset.noWasm : status.dataset.unloaded);
+    $('reload').hidden = wasmMissing;
   };
   const run = () => {
+    // A program that still runs (a new start on request, or with other options) is left
+    // where it waits.
+    tty?.abandon();
     ending = '';
     optionsLater = false;
     restart.hidden = true;
@@ -443,6 +497,12 @@ function start() {
     current.args = args;
     tty = current;
     window.bpconsult.tty = current;
+    // Without WebAssembly the program's glue could only abort (and throw on the way, as it
+    // builds its error from WebAssembly): the page says why at once.
+    if (wasmMissing) {
+      compiled.catch(failedToLoad);
+      return;
+    }
     current.started = createProgram({
       tty: current,
       arguments: args,

@@ -128,6 +128,26 @@ describe('the page', {skip: why ?? false}, () => {
     }
   });
 
+  // A new start while the program types (the usage guide, with the box checked mid-run):
+  // the program before stays where it was and types nothing more, so that the new title is
+  // the target console's, cell for cell, and the new run reads the keys.
+  test('a new start while the program types', {timeout: 120_000}, async () => {
+    const {page, problems} = await freshPage();
+    try {
+      await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
+      await page.keyboard.type('b');
+      await page.waitForFunction(() => window.bpconsult.tty.writesInFlight === 0 &&
+          window.bpconsult.terminal.buffer.active.getLine(2).translateToString().trim() !== '');
+      await page.getByLabel('推論の過程も表示する').check();
+      await page.getByRole('button', {name: 'もう一度始める'}).click();
+      await page.waitForFunction(() => window.bpconsult.tty.received === 0);
+      await tour(page, [{shows: 'the new title'}, key('w', 'main menu of the new run')], {args: ['--explain']});
+      assert.deepEqual(problems, [], 'errors, failed requests or requests outside the site');
+    } finally {
+      await browser.close();
+    }
+  });
+
   // Tab leaves the terminal as it leaves any field. With the focus on a control the page says
   // that keys do not reach the screen; the next key that is no key of the control reaches the
   // program and brings the focus back, and so does a click on the page outside the controls.
@@ -189,9 +209,8 @@ describe('the page', {skip: why ?? false}, () => {
   });
 
   // The echo screen's answers blink (their spans animated), and stand still where the
-  // visitor asks for less motion; a frame's side pieces are joined from row to row: down the
-  // menu's left edge there is no pixel row without the piece's ink.
-  test('blinking answers and joined frame pieces', {timeout: 240_000}, async () => {
+  // visitor asks for less motion.
+  test('blinking answers', {timeout: 120_000}, async () => {
     for (const reducedMotion of ['no-preference', 'reduce']) {
       const {page} = await freshPage({reducedMotion});
       try {
@@ -211,19 +230,46 @@ describe('the page', {skip: why ?? false}, () => {
         await browser.close();
       }
     }
-    // At device pixel ratios 1 and 2, and on 2 with another size of rows.
-    for (const [deviceScaleFactor, viewport] of [[1, undefined], [2, undefined], [2, {width: 900, height: 560}]]) {
-      const {page} = await freshPage({deviceScaleFactor, viewport});
+  });
+
+  // A frame's side pieces are joined from row to row: down the menu's left edge there is no
+  // pixel row of the device without the piece's ink. At the device pixel ratios of common
+  // screens (1, a laptop at 125 %, 2, phones at 2.625 and 3), with rows of sizes that land on
+  // device pixels differently (rows: the CSS pixels of a row that the case is there for), and
+  // in another font (the named one hidden, as in visitors.test.mjs).
+  const FRAMES = [
+    {ratio: 1, viewport: {width: 1280, height: 720}, rows: 18},
+    {ratio: 1.25, viewport: {width: 1100, height: 700}, rows: 16},
+    {ratio: 2, viewport: {width: 1280, height: 720}, rows: 18},
+    {ratio: 2, viewport: {width: 900, height: 560}, rows: 17},
+    {ratio: 2, viewport: {width: 1240, height: 760}, rows: 20},
+    {ratio: 2.625, viewport: {width: 915, height: 412}, touch: true, rows: 15.24},
+    {ratio: 2.625, viewport: {width: 412, height: 915}, touch: true, rows: 9.16},
+    {ratio: 3, viewport: {width: 844, height: 390}, touch: true, rows: 14},
+    {ratio: 1.25, viewport: {width: 1100, height: 700}, hidden: ['Noto Sans Mono CJK JP', 'Source Han Code JP']},
+  ];
+  for (const {ratio, viewport, touch = false, rows, hidden = []} of FRAMES) {
+    const font = hidden.length > 0 ? ', the named font missing' : '';
+    test(`joined frame pieces at ratio ${ratio} in ${viewport.width}x${viewport.height}${font}`, {timeout: 60_000}, async () => {
+      const {page} = await freshPage({deviceScaleFactor: ratio, viewport, hasTouch: touch, isMobile: touch, hidden});
       try {
         await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
-        const {x, y, width, height, size} = await page.evaluate(() => {
+        const {x, y, width, height, size, shape, inView} = await page.evaluate(() => {
           const cell = window.bpconsult.terminal._core._renderService.dimensions.css.cell;
-          const rows = document.querySelector('.xterm-rows').getBoundingClientRect();
-          // Rows 2 to 22, columns 1 and 2: the side piece of the menu's outer frame.
-          return {x: rows.left + window.scrollX, y: rows.top + window.scrollY + cell.height,
-            width: 2 * cell.width, height: 21 * cell.height, size: cell.height};
+          const rows = [...document.querySelectorAll('.xterm-rows > div')].map((row) => row.getBoundingClientRect());
+          // Rows 2 to 22, columns 1 and 2: the side piece of the menu's outer frame, less a
+          // device pixel at either end (which may be the corner's row), in the viewport (a
+          // screenshot of the whole page would lay the page out again).
+          const pixel = 1 / window.devicePixelRatio;
+          const edge = {x: rows[1].left, y: rows[1].top + pixel, width: 2 * cell.width,
+            height: rows[21].bottom - rows[1].top - 2 * pixel};
+          return {...edge, size: cell.height, shape: cell.width / window.bpconsult.terminal.options.fontSize,
+            inView: edge.x >= 0 && edge.y >= 0 && edge.y + edge.height <= window.innerHeight};
         });
-        const png = await page.screenshot({clip: {x, y, width, height}, scale: 'device', fullPage: true});
+        if (rows) assert.ok(Math.abs(size - rows) < 0.01, `rows of ${size} px, where the case is for ${rows}`);
+        if (hidden.length > 0) assert.notEqual(shape, 0.5, 'another font draws the cells');
+        assert.ok(inView, 'the edge in view');
+        const png = await page.screenshot({clip: {x, y, width, height}, scale: 'device'});
         // A pixel row of the device without the piece's ink: the row's ink in all (an edge
         // between two pixels lights both by halves) at most that of a faint pixel.
         const gaps = await page.evaluate(async (data) => {
@@ -243,13 +289,12 @@ describe('the page', {skip: why ?? false}, () => {
           }
           return empty;
         }, png.toString('base64'));
-        assert.deepEqual(gaps, [], `pixel rows of the side edge without ink at ratio ${deviceScaleFactor}, ` +
-            `rows of ${size} px`);
+        assert.deepEqual(gaps, [], `pixel rows of the side edge without ink at ratio ${ratio}, rows of ${size} px`);
       } finally {
         await browser.close();
       }
-    }
-  });
+    });
+  }
 
   // The check box starts the program with --explain, and is kept across a reload: one
   // consultation then shows the screen of the reasoning after the result screen. Checked

@@ -3,7 +3,8 @@
 // monospace font (hidden through fontconfig), a desktop browser zoomed to 200 % and 400 %, a
 // visitor whose browser holds the page's files for ten minutes when a new version comes, the
 // rules of axe-core on the title, the menu, the explanation screen and the reading view, text
-// selected and copied with Ctrl+C, the box 「学習モード」, and a browser without JavaScript.
+// selected and copied with Ctrl+C, the box 「学習モード」, a slow line, a browser without
+// WebAssembly, the page printed, back then forward, and a browser without JavaScript.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {cpSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync} from 'node:fs';
@@ -43,6 +44,16 @@ const layout = async (page) => {
     };
   });
 };
+
+// Runs body(page) in a fresh browser opened with the options, and closes it.
+async function visit(options, body) {
+  const browser = await openBrowser(options);
+  try {
+    await body(browser.page);
+  } finally {
+    await browser.close();
+  }
+}
 
 const inside = (part, viewport) => part.left >= 0 && part.top >= 0 &&
   part.right <= viewport.width + 0.5 && part.bottom <= viewport.height + 0.5;
@@ -105,6 +116,28 @@ describe('the page for other visitors', {skip: why ?? false}, () => {
       }
     });
   }
+
+  // In the reading view the grid is out of sight, and with it the program's echo: what is
+  // typed shows on a line of its own below the screen's text, until the next screen.
+  test('typing in the reading view', {timeout: 120_000}, async () => {
+    await visit({viewport: {width: 640, height: 400}, deviceScaleFactor: 2}, async (page) => {
+      await openProgram(page, server.url);
+      const typed = async () => ({shown: await page.locator('#typed').isVisible(),
+        text: await page.locator('#typed').innerText()});
+      const shown = [];
+      await tour(page, [
+        {shows: 'title screen'}, key('w', 'main menu'), key('a', 'question 1'),
+        {shows: 'up. typed', type: 'up.', echo: 'up.'},
+        {shows: 'question 2', press: 'Enter', input: 'up.\n', echo: '\r'},
+      ], {check: async (step) => shown.push([step.shows, await typed()])});
+      assert.ok(await page.evaluate(() => document.body.classList.contains('reading')), 'the reading view');
+      assert.deepEqual(shown.slice(2), [
+        ['question 1', {shown: true, text: ''}],
+        ['up. typed', {shown: true, text: 'up.'}],
+        ['question 2', {shown: true, text: ''}],
+      ]);
+    });
+  });
 
   // The page's files held by the browser for ten minutes (max-age=600), then a new version on
   // the server: at the second load the visitor is told of it, and the next load is it.
@@ -218,6 +251,104 @@ describe('the page for other visitors', {skip: why ?? false}, () => {
     } finally {
       await browser.close();
     }
+  });
+
+  // On a slow line the box is busy (aria-busy) and the status line counts the program's bytes
+  // up, without a blank between, until the program's first wait; then both are gone.
+  test('the loading, counted', {timeout: 120_000}, async () => {
+    await visit({}, async (page) => {
+      await page.addInitScript(() => {
+        window.statusSeen = [];
+        new MutationObserver(() => {
+          const status = document.getElementById('status');
+          const seen = status && [status.textContent, document.getElementById('terminal').getAttribute('aria-busy')];
+          if (seen && JSON.stringify(seen) !== JSON.stringify(window.statusSeen.at(-1))) window.statusSeen.push(seen);
+        }).observe(document, {childList: true, characterData: true, subtree: true, attributes: true});
+      });
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send('Network.enable');
+      // About 250 kB at 100 kB/s: a few seconds of loading.
+      await cdp.send('Network.emulateNetworkConditions',
+          {offline: false, latency: 20, downloadThroughput: 100e3, uploadThroughput: 100e3});
+      await page.goto(server.url, {waitUntil: 'commit'});
+      await page.waitForFunction(() => window.bpconsult?.tty);
+      await page.evaluate(() => window.bpconsult.tty.settled());
+      const seen = await page.evaluate(() => window.statusSeen);
+      const loading = seen.filter(([text]) => text.startsWith('プログラムを読み込んでいます。'));
+      const first = seen.indexOf(loading[0]);
+      const last = seen.indexOf(loading.at(-1));
+      assert.deepEqual(seen.slice(first, last + 1), loading, `nothing else while it loads: ${JSON.stringify(seen)}`);
+      assert.ok(loading.every(([, busy]) => busy === 'true'), `busy while it loads: ${JSON.stringify(seen)}`);
+      const shares = loading.map(([text]) => Number(/ (\d+)%$/.exec(text)?.[1]));
+      assert.ok(shares.some((share) => share > 0 && share < 100), `a share on the way: ${shares}`);
+      assert.deepEqual(shares, [...shares].sort((a, b) => a - b), 'counted up');
+      assert.deepEqual(seen.at(-1), ['', null], 'neither once the program waits');
+    });
+  });
+
+  // A browser without WebAssembly (deleted before the page's scripts run): the page says why
+  // in Japanese, offers neither a restart nor a reload (neither can help), and throws nothing.
+  test('without WebAssembly, the page says so in Japanese', {timeout: 60_000}, async () => {
+    await visit({}, async (page) => {
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(String(error)));
+      await page.addInitScript(() => {
+        delete window.WebAssembly;
+      });
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.bpconsult?.tty?.ended === -1);
+      assert.match(await page.locator('#status').textContent(), /WebAssembly を使えないため/);
+      assert.ok(await page.locator('#restart').isHidden(), 'no restart');
+      assert.ok(await page.locator('#reload').isHidden(), 'no reload');
+      assert.equal(await page.getAttribute('#terminal', 'aria-busy'), null, 'not busy');
+      assert.deepEqual(errors, [], 'nothing thrown');
+    });
+  });
+
+  // On paper: the introduction and the screen's text, black on white; no grid, controls or
+  // keys.
+  test('printed', {timeout: 60_000}, async () => {
+    await visit({}, async (page) => {
+      await openProgram(page, server.url);
+      await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
+      await page.emulateMedia({media: 'print'});
+      const printed = await page.evaluate(() => {
+        const style = (selector) => getComputedStyle(document.querySelector(selector));
+        const text = document.getElementById('screen-text');
+        const {width, height} = text.getBoundingClientRect();
+        return {
+          hidden: ['#terminal', '.bar', '#keys', '#typed'].filter((selector) => style(selector).display === 'none'),
+          text: {width, height, clip: style('#screen-text').clipPath, overflow: style('#screen-text').overflow},
+          paper: [style('html').backgroundColor, style('html').color, style('.care').color],
+          pageWidth: document.documentElement.clientWidth,
+        };
+      });
+      assert.deepEqual(printed.hidden, ['#terminal', '.bar', '#keys', '#typed']);
+      assert.deepEqual(printed.paper, ['rgb(255, 255, 255)', 'rgb(0, 0, 0)', 'rgb(0, 0, 0)']);
+      assert.ok(printed.text.width > 200 && printed.text.width <= printed.pageWidth && printed.text.height > 200,
+          `the screen's text laid out whole: ${JSON.stringify(printed)}`);
+      assert.deepEqual([printed.text.clip, printed.text.overflow], ['none', 'visible']);
+      assert.match(await page.locator('#intro').innerText(), /必ず医師に相談してください/);
+      assert.match(await page.locator('#screen-text').innerText(), /投薬の実施[\s\S]*該当英小文字を入力。/);
+    });
+  });
+
+  // Back to the page before, then forward again: the browser loads the page anew, and the
+  // page says that the program has started again, until the first key.
+  test('back, then forward', {timeout: 60_000}, async () => {
+    await visit({}, async (page) => {
+      await page.goto(`${server.url}icon.svg`);
+      await openProgram(page, server.url);
+      await tour(page, [{shows: 'title screen'}, key('w', 'main menu')]);
+      assert.equal(await page.locator('#status').textContent(), '', 'no notice on a first visit');
+      await page.goBack();
+      await page.goForward();
+      await page.waitForFunction(() => window.bpconsult?.tty);
+      await page.evaluate(() => window.bpconsult.tty.settled());
+      assert.match(await page.locator('#status').textContent(), /開き直したため、プログラムは初めから始まっています/);
+      await tour(page, [{shows: 'title screen again'}, key('w', 'main menu again')]);
+      assert.equal(await page.locator('#status').textContent(), '', 'the notice gone with the first key');
+    });
   });
 
   test('without JavaScript, the page says so in Japanese', {timeout: 60_000}, async () => {

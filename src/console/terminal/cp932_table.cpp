@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "console/terminal/cp932_table.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace bpconsult {
 namespace {
@@ -77,6 +77,36 @@ int read_utf8(const unsigned char* in, std::size_t in_left, std::uint32_t& code_
   return 0;
 }
 
+// The code of every code point of the Basic Multilingual Plane, or kCp932NoCharacter (FF FF
+// is no code: FF is no lead byte). Built at the first use from the decoding tables, in
+// ascending order of code so that the highest code of a character is the one kept, and the
+// exceptions over them.
+const std::vector<std::uint16_t>& encoding_table() {
+  static const std::vector<std::uint16_t> table = [] {
+    std::vector<std::uint16_t> codes(0x10000, kCp932NoCharacter);
+    for (unsigned byte = 0; byte < 0x100; ++byte) {
+      const std::uint16_t code_point = detail::kCp932Single[byte];
+      if (code_point != kCp932NoCharacter && code_point != kCp932LeadByte) {
+        codes[code_point] = static_cast<std::uint16_t>(byte);
+      }
+    }
+    for (unsigned lead = 0; lead < 0x100; ++lead) {
+      if (detail::kCp932LeadIndex[lead] == 0) continue;
+      const std::uint16_t* row = detail::kCp932Pairs[detail::kCp932LeadIndex[lead] - 1];
+      for (unsigned trail = 0; trail < 0x100; ++trail) {
+        if (row[trail] != kCp932NoCharacter)
+          codes[row[trail]] = static_cast<std::uint16_t>(lead << 8 | trail);
+      }
+    }
+    for (std::size_t i = 0; i < detail::kCp932EncodingExceptionCount; ++i) {
+      const detail::Cp932Encoding& exception = detail::kCp932EncodingExceptions[i];
+      codes[exception.code_point] = exception.code;
+    }
+    return codes;
+  }();
+  return table;
+}
+
 }  // namespace
 
 int cp932_table_to_utf8(const char** in, std::size_t* in_left, char** out, std::size_t* out_left) {
@@ -102,8 +132,7 @@ int cp932_table_to_utf8(const char** in, std::size_t* in_left, char** out, std::
 
 int cp932_table_from_utf8(const char** in, std::size_t* in_left, char** out,
                           std::size_t* out_left) {
-  const detail::Cp932Encoding* begin = detail::kCp932Encodings;
-  const detail::Cp932Encoding* end = begin + detail::kCp932EncodingCount;
+  const std::vector<std::uint16_t>& codes = encoding_table();
   while (*in_left > 0) {
     std::uint32_t code_point = 0;
     std::size_t taken = 0;
@@ -114,14 +143,12 @@ int cp932_table_from_utf8(const char** in, std::size_t* in_left, char** out,
     }
     // As glibc does, a full output is reported before a character that does not encode.
     if (*out_left == 0) return E2BIG;
-    const detail::Cp932Encoding* found = std::lower_bound(
-        begin, end, code_point,
-        [](const detail::Cp932Encoding& e, std::uint32_t c) { return e.code_point < c; });
-    if (found == end || found->code_point != code_point) return EILSEQ;
-    const std::size_t length = found->code < 0x100 ? 1 : 2;
+    const std::uint16_t code = code_point < codes.size() ? codes[code_point] : kCp932NoCharacter;
+    if (code == kCp932NoCharacter) return EILSEQ;
+    const std::size_t length = code < 0x100 ? 1 : 2;
     if (length > *out_left) return E2BIG;
-    if (length == 2) *(*out)++ = static_cast<char>(found->code >> 8);
-    *(*out)++ = static_cast<char>(found->code & 0xFF);
+    if (length == 2) *(*out)++ = static_cast<char>(code >> 8);
+    *(*out)++ = static_cast<char>(code & 0xFF);
     *out_left -= length;
     *in += taken;
     *in_left -= taken;

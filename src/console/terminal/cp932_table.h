@@ -36,9 +36,11 @@ struct Cp932Encoding {
   std::uint16_t code_point;
   std::uint16_t code;  // below 0x100 a single byte, else lead byte times 256 plus trail byte
 };
-// Every code point that encodes, in ascending order.
-extern const Cp932Encoding kCp932Encodings[];
-extern const std::size_t kCp932EncodingCount;
+// The encoding is derived from the tables above: each character that decodes encodes to the
+// highest code that decodes to it. These are the code points that glibc encodes otherwise
+// (another of the codes, or a character that no code decodes to), in ascending order.
+extern const Cp932Encoding kCp932EncodingExceptions[];
+extern const std::size_t kCp932EncodingExceptionCount;
 }  // namespace detail
 
 }  // namespace bpconsult

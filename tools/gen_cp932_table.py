@@ -7,13 +7,17 @@ Where a C library lacks "CP932" (or maps it differently: 81 60 to U+301C, and no
 the program converts with these tables, so that it shows and reads exactly what it does with
 glibc. Every single byte and every lead byte followed by each of the 256 bytes is decoded, and
 every code point of the Basic Multilingual Plane is encoded (code page 932 has no character
-beyond it). Only the decoding is written as tables: the converter derives the encoding from
-them, each character to the highest code that decodes to it, which is glibc's choice for
-nearly all of the NEC and IBM rows' duplicates. What glibc encodes otherwise is written as a
-short list of exceptions: the few duplicates where it chooses another code, and the
-characters that it encodes but never decodes to (U+00A5 to 5C, U+301C to 81 60 and the like).
-A character that decodes but does not encode would break the derivation, and stops the
-generator.
+beyond it).
+
+Only the decoding is written as tables. Its pairs are written as differences, each from the
+character before it in byte order (0 for a pair that decodes to nothing), which compress to
+two thirds of the code points themselves; the converter adds them up at its first use, and
+derives the encoding from the decoding: each character to the highest code that decodes to
+it, which is glibc's choice for nearly all of the NEC and IBM rows' duplicates. What glibc
+encodes otherwise is written as a short list of exceptions: the few duplicates where it
+chooses another code, and the characters that it encodes but never decodes to (U+00A5 to 5C,
+U+301C to 81 60 and the like). A character that decodes but does not encode would break the
+derivation, and stops the generator.
 
 Usage: tools/gen_cp932_table.py OUTPUT.cpp   (run at build time by cmake/cp932_table.cmake)
 """
@@ -99,6 +103,19 @@ def main():
     exceptions = [(point, code) for point, code in encoded if derived.get(point) != code]
 
     leads = sorted(pairs)
+    differences = {}  # lead byte -> the 256 differences after it
+    previous = 0
+    for lead in leads:
+        row = []
+        for point in pairs[lead]:
+            if point == NO_CHARACTER:
+                row.append(0)
+                continue
+            if point == previous:
+                sys.exit(f"gen_cp932_table: two pairs in a row decode to U+{point:04X}")
+            row.append((point - previous) & 0xFFFF)
+            previous = point
+        differences[lead] = row
     lead_index = [0] * 256
     for index, lead in enumerate(leads):
         lead_index[lead] = index + 1
@@ -122,11 +139,13 @@ def main():
         *rows_of(lead_index, 16, 2),
         "};",
         "",
-        f"const std::uint16_t kCp932Pairs[{len(leads)}][256] = {{",
+        f"const std::size_t kCp932LeadCount = {len(leads)};",
+        "",
+        f"const std::uint16_t kCp932PairDifferences[{len(leads)}][256] = {{",
     ]
     for lead in leads:
         lines.append(f"    {{  // lead byte {lead:02X}")
-        lines += ["    " + line for line in rows_of(pairs[lead], 12, 4)]
+        lines += ["    " + line for line in rows_of(differences[lead], 12, 4)]
         lines.append("    },")
     lines += [
         "};",

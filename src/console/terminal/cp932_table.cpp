@@ -77,6 +77,28 @@ int read_utf8(const unsigned char* in, std::size_t in_left, std::uint32_t& code_
   return 0;
 }
 
+// The code point of every pair, row by row as kCp932PairDifferences has them, or
+// kCp932NoCharacter: the differences added up at the first use.
+const std::vector<std::uint16_t>& pair_table() {
+  static const std::vector<std::uint16_t> table = [] {
+    std::vector<std::uint16_t> code_points(detail::kCp932LeadCount * 0x100, kCp932NoCharacter);
+    std::uint16_t previous = 0;
+    for (std::size_t i = 0; i < code_points.size(); ++i) {
+      const std::uint16_t difference = detail::kCp932PairDifferences[i / 0x100][i % 0x100];
+      if (difference == 0) continue;
+      previous = static_cast<std::uint16_t>(previous + difference);
+      code_points[i] = previous;
+    }
+    return code_points;
+  }();
+  return table;
+}
+
+// The code point of the lead byte followed by the trail byte, or kCp932NoCharacter.
+std::uint16_t pair_code_point(unsigned lead, unsigned trail) {
+  return pair_table()[(detail::kCp932LeadIndex[lead] - 1u) * 0x100 + trail];
+}
+
 // The code of every code point of the Basic Multilingual Plane, or kCp932NoCharacter (FF FF
 // is no code: FF is no lead byte). Built at the first use from the decoding tables, in
 // ascending order of code so that the highest code of a character is the one kept, and the
@@ -92,10 +114,11 @@ const std::vector<std::uint16_t>& encoding_table() {
     }
     for (unsigned lead = 0; lead < 0x100; ++lead) {
       if (detail::kCp932LeadIndex[lead] == 0) continue;
-      const std::uint16_t* row = detail::kCp932Pairs[detail::kCp932LeadIndex[lead] - 1];
       for (unsigned trail = 0; trail < 0x100; ++trail) {
-        if (row[trail] != kCp932NoCharacter)
-          codes[row[trail]] = static_cast<std::uint16_t>(lead << 8 | trail);
+        const std::uint16_t code_point = pair_code_point(lead, trail);
+        if (code_point != kCp932NoCharacter) {
+          codes[code_point] = static_cast<std::uint16_t>(lead << 8 | trail);
+        }
       }
     }
     for (std::size_t i = 0; i < detail::kCp932EncodingExceptionCount; ++i) {
@@ -116,7 +139,7 @@ int cp932_table_to_utf8(const char** in, std::size_t* in_left, char** out, std::
     std::size_t taken = 1;
     if (code_point == kCp932LeadByte) {
       if (*in_left < 2) return EINVAL;
-      code_point = detail::kCp932Pairs[detail::kCp932LeadIndex[bytes[0]] - 1][bytes[1]];
+      code_point = pair_code_point(bytes[0], bytes[1]);
       taken = 2;
     }
     if (code_point == kCp932NoCharacter) return EILSEQ;

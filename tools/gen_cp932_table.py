@@ -139,8 +139,6 @@ def main():
         *rows_of(lead_index, 16, 2),
         "};",
         "",
-        f"const std::size_t kCp932LeadCount = {len(leads)};",
-        "",
         f"const std::uint16_t kCp932PairDifferences[{len(leads)}][256] = {{",
     ]
     for lead in leads:

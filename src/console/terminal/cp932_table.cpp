@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "console/terminal/cp932_table.h"
 
+#include <array>
 #include <cerrno>
-#include <vector>
 
 namespace bpconsult {
 namespace {
@@ -77,57 +77,63 @@ int read_utf8(const unsigned char* in, std::size_t in_left, std::uint32_t& code_
   return 0;
 }
 
-// The code point of every pair, row by row as kCp932PairDifferences has them, or
-// kCp932NoCharacter: the differences added up at the first use.
-const std::vector<std::uint16_t>& pair_table() {
-  static const std::vector<std::uint16_t> table = [] {
-    std::vector<std::uint16_t> code_points(detail::kCp932LeadCount * 0x100, kCp932NoCharacter);
+// The conversion's two tables, built at the first use from the generated ones. The object has
+// no destructor to run, so that it still serves a message converted by an exit handler.
+class Tables {
+ public:
+  Tables() {
+    code_points_.fill(kCp932NoCharacter);
+    codes_.fill(kCp932NoCharacter);
+    // The pairs: their differences added up, row by row in order of lead byte.
     std::uint16_t previous = 0;
-    for (std::size_t i = 0; i < code_points.size(); ++i) {
-      const std::uint16_t difference = detail::kCp932PairDifferences[i / 0x100][i % 0x100];
-      if (difference == 0) continue;
-      previous = static_cast<std::uint16_t>(previous + difference);
-      code_points[i] = previous;
+    for (unsigned lead = 0; lead < 0x100; ++lead) {
+      if (detail::kCp932LeadIndex[lead] == 0) continue;
+      const std::uint16_t* differences =
+          detail::kCp932PairDifferences[detail::kCp932LeadIndex[lead] - 1];
+      for (unsigned trail = 0; trail < 0x100; ++trail) {
+        if (differences[trail] == 0) continue;
+        previous = static_cast<std::uint16_t>(previous + differences[trail]);
+        code_points_[lead << 8 | trail] = previous;
+      }
     }
-    return code_points;
-  }();
-  return table;
-}
-
-// The code point of the lead byte followed by the trail byte, or kCp932NoCharacter.
-std::uint16_t pair_code_point(unsigned lead, unsigned trail) {
-  return pair_table()[(detail::kCp932LeadIndex[lead] - 1u) * 0x100 + trail];
-}
-
-// The code of every code point of the Basic Multilingual Plane, or kCp932NoCharacter (FF FF
-// is no code: FF is no lead byte). Built at the first use from the decoding tables, in
-// ascending order of code so that the highest code of a character is the one kept, and the
-// exceptions over them.
-const std::vector<std::uint16_t>& encoding_table() {
-  static const std::vector<std::uint16_t> table = [] {
-    std::vector<std::uint16_t> codes(0x10000, kCp932NoCharacter);
+    // The encoding: every code in ascending order, so that the highest code of a character is
+    // the one kept, then the exceptions over them.
     for (unsigned byte = 0; byte < 0x100; ++byte) {
       const std::uint16_t code_point = detail::kCp932Single[byte];
       if (code_point != kCp932NoCharacter && code_point != kCp932LeadByte) {
-        codes[code_point] = static_cast<std::uint16_t>(byte);
+        codes_[code_point] = static_cast<std::uint16_t>(byte);
       }
     }
-    for (unsigned lead = 0; lead < 0x100; ++lead) {
-      if (detail::kCp932LeadIndex[lead] == 0) continue;
-      for (unsigned trail = 0; trail < 0x100; ++trail) {
-        const std::uint16_t code_point = pair_code_point(lead, trail);
-        if (code_point != kCp932NoCharacter) {
-          codes[code_point] = static_cast<std::uint16_t>(lead << 8 | trail);
-        }
+    for (unsigned code = 0x100; code < 0x10000; ++code) {
+      if (code_points_[code] != kCp932NoCharacter) {
+        codes_[code_points_[code]] = static_cast<std::uint16_t>(code);
       }
     }
     for (std::size_t i = 0; i < detail::kCp932EncodingExceptionCount; ++i) {
       const detail::Cp932Encoding& exception = detail::kCp932EncodingExceptions[i];
-      codes[exception.code_point] = exception.code;
+      codes_[exception.code_point] = exception.code;
     }
-    return codes;
-  }();
-  return table;
+  }
+
+  // The code point of a lead byte followed by a trail byte, or kCp932NoCharacter.
+  std::uint16_t pair(unsigned char lead, unsigned char trail) const {
+    return code_points_[lead << 8 | trail];
+  }
+
+  // The code of a code point (below 0x100 a single byte), or kCp932NoCharacter (FF FF is no
+  // code: FF is no lead byte).
+  std::uint16_t code(std::uint32_t code_point) const {
+    return code_point < codes_.size() ? codes_[code_point] : kCp932NoCharacter;
+  }
+
+ private:
+  std::array<std::uint16_t, 0x10000> code_points_;  // of each lead byte x 256 + trail byte
+  std::array<std::uint16_t, 0x10000> codes_;        // of each code point
+};
+
+const Tables& tables() {
+  static const Tables kTables;
+  return kTables;
 }
 
 }  // namespace
@@ -139,7 +145,7 @@ int cp932_table_to_utf8(const char** in, std::size_t* in_left, char** out, std::
     std::size_t taken = 1;
     if (code_point == kCp932LeadByte) {
       if (*in_left < 2) return EINVAL;
-      code_point = pair_code_point(bytes[0], bytes[1]);
+      code_point = tables().pair(bytes[0], bytes[1]);
       taken = 2;
     }
     if (code_point == kCp932NoCharacter) return EILSEQ;
@@ -155,7 +161,7 @@ int cp932_table_to_utf8(const char** in, std::size_t* in_left, char** out, std::
 
 int cp932_table_from_utf8(const char** in, std::size_t* in_left, char** out,
                           std::size_t* out_left) {
-  const std::vector<std::uint16_t>& codes = encoding_table();
+  const Tables& converter = tables();
   while (*in_left > 0) {
     std::uint32_t code_point = 0;
     std::size_t taken = 0;
@@ -166,7 +172,7 @@ int cp932_table_from_utf8(const char** in, std::size_t* in_left, char** out,
     }
     // As glibc does, a full output is reported before a character that does not encode.
     if (*out_left == 0) return E2BIG;
-    const std::uint16_t code = code_point < codes.size() ? codes[code_point] : kCp932NoCharacter;
+    const std::uint16_t code = converter.code(code_point);
     if (code == kCp932NoCharacter) return EILSEQ;
     const std::size_t length = code < 0x100 ? 1 : 2;
     if (length > *out_left) return E2BIG;

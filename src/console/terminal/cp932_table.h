@@ -29,7 +29,6 @@ inline constexpr std::uint16_t kCp932LeadByte = 0xFFFE;     // nor is U+FFFE
 extern const std::uint16_t kCp932Single[256];
 // For a lead byte, 1 + its row in kCp932PairDifferences; 0 for any other byte.
 extern const std::uint8_t kCp932LeadIndex[256];
-extern const std::size_t kCp932LeadCount;
 // The lead byte followed by each byte, its rows in order: 0 where the pair decodes to nothing,
 // else its code point less that of the pair before it that decodes (of 0 for the first), in
 // 16 bits (mod 0x10000).

@@ -78,7 +78,8 @@ int read_utf8(const unsigned char* in, std::size_t in_left, std::uint32_t& code_
 }
 
 // The conversion's two tables, built at the first use from the generated ones. The object has
-// no destructor to run, so that it still serves a message converted by an exit handler.
+// no destructor to run: the tables serve to the program's very end, after the static
+// destructors too.
 class Tables {
  public:
   Tables() {

@@ -7,7 +7,7 @@
 # without blocking the page.
 set(web_source_dir "${PROJECT_SOURCE_DIR}/web")
 set(xterm_dir "${web_source_dir}/node_modules/@xterm/xterm")
-if(NOT EXISTS "${xterm_dir}/lib/xterm.js")
+if(NOT EXISTS "${xterm_dir}/lib/xterm.mjs")
   message(FATAL_ERROR "xterm.js is missing: run 'npm ci' in ${web_source_dir} first")
 endif()
 
@@ -167,7 +167,7 @@ target_link_options(bpconsult PRIVATE
 set(site_dir "${PROJECT_BINARY_DIR}/site")
 # The page's files: the one list of them, copied into the site and kept offline by its
 # service worker (web/finish_site.mjs is given it), with the program's bpconsult.js and
-# bpconsult.wasm.
+# bpconsult.wasm and xterm.js (below).
 set(site_files
   "${web_source_dir}/index.html"
   "${web_source_dir}/style.css"
@@ -180,9 +180,12 @@ set(site_files
   "${web_source_dir}/icon.svg"
   "${web_source_dir}/icon-192.png"
   "${web_source_dir}/icon-512.png"
-  "${xterm_dir}/lib/xterm.js"
   "${xterm_dir}/css/xterm.css")
-set(site_names bpconsult.js bpconsult.wasm)
+# xterm.js as an ES module, which terminal.js imports: its module build, a quarter smaller
+# compressed than the script build, given the name .js that every static host serves as
+# JavaScript (a module served as anything else is refused).
+set(xterm_module "${xterm_dir}/lib/xterm.mjs")
+set(site_names bpconsult.js bpconsult.wasm xterm.js)
 foreach(file IN LISTS site_files)
   get_filename_component(name "${file}" NAME)
   list(APPEND site_names "${name}")
@@ -199,12 +202,15 @@ add_custom_command(TARGET bpconsult POST_BUILD
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different
           "$<TARGET_FILE_DIR:bpconsult>/bpconsult.js" "$<TARGET_FILE_DIR:bpconsult>/bpconsult.wasm"
           ${site_files} "${site_dir}"
+  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${xterm_module}" "${site_dir}/xterm.js"
   COMMAND ${finish_site}
   COMMENT "Laying out the page in ${site_dir}"
   VERBATIM)
 # The page's own files are copied again when they change, without a new link.
 add_custom_target(web_site ALL
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${site_files} "${site_dir}"
+  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${xterm_module}" "${site_dir}/xterm.js"
   COMMAND ${finish_site}
-  DEPENDS bpconsult ${site_files} "${web_source_dir}/finish_site.mjs" "${web_source_dir}/sw.js"
+  DEPENDS bpconsult ${site_files} "${xterm_module}" "${web_source_dir}/finish_site.mjs"
+          "${web_source_dir}/sw.js"
   VERBATIM)

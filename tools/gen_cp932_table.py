@@ -7,9 +7,17 @@ Where a C library lacks "CP932" (or maps it differently: 81 60 to U+301C, and no
 the program converts with these tables, so that it shows and reads exactly what it does with
 glibc. Every single byte and every lead byte followed by each of the 256 bytes is decoded, and
 every code point of the Basic Multilingual Plane is encoded (code page 932 has no character
-beyond it). The encoding table keeps glibc's own choice where several codes decode to one
-character (NEC and IBM rows), and the characters that glibc encodes but never decodes to
-(U+00A5 to 5C, U+301C to 81 60 and the like).
+beyond it).
+
+Only the decoding is written as tables. Its pairs are written as differences, each from the
+character before it in byte order (0 for a pair that decodes to nothing), which compress to
+two thirds of the code points themselves; the converter adds them up at its first use, and
+derives the encoding from the decoding: each character to the highest code that decodes to
+it, which is glibc's choice for nearly all of the NEC and IBM rows' duplicates. What glibc
+encodes otherwise is written as a short list of exceptions: the few duplicates where it
+chooses another code, and the characters that it encodes but never decodes to (U+00A5 to 5C,
+U+301C to 81 60 and the like). A character that decodes but does not encode would break the
+derivation, and stops the generator.
 
 Usage: tools/gen_cp932_table.py OUTPUT.cpp   (run at build time by cmake/cp932_table.cmake)
 """
@@ -72,11 +80,42 @@ def main():
             continue
         if len(code) not in (1, 2):
             sys.exit(f"gen_cp932_table: U+{point:04X} encodes to {code!r}")
+        if code == b"\xff\xff":  # the converter's mark for a character without a code
+            sys.exit(f"gen_cp932_table: U+{point:04X} encodes to FF FF")
         encoded.append((point, int.from_bytes(code, "big")))
     libc.iconv_close(decoder)
     libc.iconv_close(encoder)
 
+    # The encoding as the converter derives it: the highest code that decodes to each
+    # character (single bytes come before every pair).
+    derived = {}
+    for byte, point in enumerate(single):
+        if point not in (NO_CHARACTER, LEAD_BYTE):
+            derived[point] = byte
+    for lead in sorted(pairs):
+        for second, point in enumerate(pairs[lead]):
+            if point != NO_CHARACTER:
+                derived[point] = lead << 8 | second
+    encodes = dict(encoded)
+    for point in derived:
+        if point not in encodes:
+            sys.exit(f"gen_cp932_table: U+{point:04X} decodes but does not encode")
+    exceptions = [(point, code) for point, code in encoded if derived.get(point) != code]
+
     leads = sorted(pairs)
+    differences = {}  # lead byte -> the 256 differences after it
+    previous = 0
+    for lead in leads:
+        row = []
+        for point in pairs[lead]:
+            if point == NO_CHARACTER:
+                row.append(0)
+                continue
+            if point == previous:
+                sys.exit(f"gen_cp932_table: two pairs in a row decode to U+{point:04X}")
+            row.append((point - previous) & 0xFFFF)
+            previous = point
+        differences[lead] = row
     lead_index = [0] * 256
     for index, lead in enumerate(leads):
         lead_index[lead] = index + 1
@@ -86,7 +125,7 @@ def main():
         f"// {sum(v != NO_CHARACTER for v in single) - len(leads)} single bytes, "
         f"{len(leads)} lead bytes, "
         f"{sum(v != NO_CHARACTER for row in pairs.values() for v in row)} pairs decode; "
-        f"{len(encoded)} code points encode.",
+        f"{len(encoded)} code points encode, {len(exceptions)} of them otherwise than derived.",
         "",
         '#include "console/terminal/cp932_table.h"',
         "",
@@ -100,23 +139,24 @@ def main():
         *rows_of(lead_index, 16, 2),
         "};",
         "",
-        f"const std::uint16_t kCp932Pairs[{len(leads)}][256] = {{",
+        f"const std::uint16_t kCp932PairDifferences[{len(leads)}][256] = {{",
     ]
     for lead in leads:
         lines.append(f"    {{  // lead byte {lead:02X}")
-        lines += ["    " + line for line in rows_of(pairs[lead], 12, 4)]
+        lines += ["    " + line for line in rows_of(differences[lead], 12, 4)]
         lines.append("    },")
     lines += [
         "};",
         "",
-        "const Cp932Encoding kCp932Encodings[] = {",
+        "const Cp932Encoding kCp932EncodingExceptions[] = {",
     ]
-    items = [f"{{0x{point:04X}, 0x{code:04X}}}," for point, code in encoded]
+    items = [f"{{0x{point:04X}, 0x{code:04X}}}," for point, code in exceptions]
     lines += ["    " + " ".join(items[i:i + 6]) for i in range(0, len(items), 6)]
     lines += [
         "};",
         "",
-        "const std::size_t kCp932EncodingCount = sizeof kCp932Encodings / sizeof kCp932Encodings[0];",
+        "const std::size_t kCp932EncodingExceptionCount =",
+        "    sizeof kCp932EncodingExceptions / sizeof kCp932EncodingExceptions[0];",
         "",
         "}  // namespace bpconsult::detail",
         "",

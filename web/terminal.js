@@ -5,6 +5,7 @@
 import {fontSizeFor, LEGIBLE} from './fit.js';
 import {PageTty} from './page_tty.js';
 import {keysFor, screenBlocks, screenRows} from './screen_text.js';
+import {Terminal} from './xterm.js';
 
 // "bpconsult cells" (style.css): the Japanese monospace font with its line box set to its em
 // box, so that the frame's side pieces join; the grid is fitted to whichever font draws.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "console/terminal/cp932_table.h"
 
-#include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace bpconsult {
@@ -77,6 +77,66 @@ int read_utf8(const unsigned char* in, std::size_t in_left, std::uint32_t& code_
   return 0;
 }
 
+// The conversion's two tables, built at the first use from the generated ones. The object has
+// no destructor to run: the tables serve to the program's very end, after the static
+// destructors too.
+class Tables {
+ public:
+  Tables() {
+    code_points_.fill(kCp932NoCharacter);
+    codes_.fill(kCp932NoCharacter);
+    // The pairs: their differences added up, row by row in order of lead byte.
+    std::uint16_t previous = 0;
+    for (unsigned lead = 0; lead < 0x100; ++lead) {
+      if (detail::kCp932LeadIndex[lead] == 0) continue;
+      const std::uint16_t* differences =
+          detail::kCp932PairDifferences[detail::kCp932LeadIndex[lead] - 1];
+      for (unsigned trail = 0; trail < 0x100; ++trail) {
+        if (differences[trail] == 0) continue;
+        previous = static_cast<std::uint16_t>(previous + differences[trail]);
+        code_points_[lead << 8 | trail] = previous;
+      }
+    }
+    // The encoding: every code in ascending order, so that the highest code of a character is
+    // the one kept, then the exceptions over them.
+    for (unsigned byte = 0; byte < 0x100; ++byte) {
+      const std::uint16_t code_point = detail::kCp932Single[byte];
+      if (code_point != kCp932NoCharacter && code_point != kCp932LeadByte) {
+        codes_[code_point] = static_cast<std::uint16_t>(byte);
+      }
+    }
+    for (unsigned code = 0x100; code < 0x10000; ++code) {
+      if (code_points_[code] != kCp932NoCharacter) {
+        codes_[code_points_[code]] = static_cast<std::uint16_t>(code);
+      }
+    }
+    for (std::size_t i = 0; i < detail::kCp932EncodingExceptionCount; ++i) {
+      const detail::Cp932Encoding& exception = detail::kCp932EncodingExceptions[i];
+      codes_[exception.code_point] = exception.code;
+    }
+  }
+
+  // The code point of a lead byte followed by a trail byte, or kCp932NoCharacter.
+  std::uint16_t pair(unsigned char lead, unsigned char trail) const {
+    return code_points_[lead << 8 | trail];
+  }
+
+  // The code of a code point (below 0x100 a single byte), or kCp932NoCharacter (FF FF is no
+  // code: FF is no lead byte).
+  std::uint16_t code(std::uint32_t code_point) const {
+    return code_point < codes_.size() ? codes_[code_point] : kCp932NoCharacter;
+  }
+
+ private:
+  std::array<std::uint16_t, 0x10000> code_points_;  // of each lead byte x 256 + trail byte
+  std::array<std::uint16_t, 0x10000> codes_;        // of each code point
+};
+
+const Tables& tables() {
+  static const Tables kTables;
+  return kTables;
+}
+
 }  // namespace
 
 int cp932_table_to_utf8(const char** in, std::size_t* in_left, char** out, std::size_t* out_left) {
@@ -86,7 +146,7 @@ int cp932_table_to_utf8(const char** in, std::size_t* in_left, char** out, std::
     std::size_t taken = 1;
     if (code_point == kCp932LeadByte) {
       if (*in_left < 2) return EINVAL;
-      code_point = detail::kCp932Pairs[detail::kCp932LeadIndex[bytes[0]] - 1][bytes[1]];
+      code_point = tables().pair(bytes[0], bytes[1]);
       taken = 2;
     }
     if (code_point == kCp932NoCharacter) return EILSEQ;
@@ -102,8 +162,7 @@ int cp932_table_to_utf8(const char** in, std::size_t* in_left, char** out, std::
 
 int cp932_table_from_utf8(const char** in, std::size_t* in_left, char** out,
                           std::size_t* out_left) {
-  const detail::Cp932Encoding* begin = detail::kCp932Encodings;
-  const detail::Cp932Encoding* end = begin + detail::kCp932EncodingCount;
+  const Tables& converter = tables();
   while (*in_left > 0) {
     std::uint32_t code_point = 0;
     std::size_t taken = 0;
@@ -114,14 +173,12 @@ int cp932_table_from_utf8(const char** in, std::size_t* in_left, char** out,
     }
     // As glibc does, a full output is reported before a character that does not encode.
     if (*out_left == 0) return E2BIG;
-    const detail::Cp932Encoding* found = std::lower_bound(
-        begin, end, code_point,
-        [](const detail::Cp932Encoding& e, std::uint32_t c) { return e.code_point < c; });
-    if (found == end || found->code_point != code_point) return EILSEQ;
-    const std::size_t length = found->code < 0x100 ? 1 : 2;
+    const std::uint16_t code = converter.code(code_point);
+    if (code == kCp932NoCharacter) return EILSEQ;
+    const std::size_t length = code < 0x100 ? 1 : 2;
     if (length > *out_left) return E2BIG;
-    if (length == 2) *(*out)++ = static_cast<char>(found->code >> 8);
-    *(*out)++ = static_cast<char>(found->code & 0xFF);
+    if (length == 2) *(*out)++ = static_cast<char>(code >> 8);
+    *(*out)++ = static_cast<char>(code & 0xFF);
     *out_left -= length;
     *in += taken;
     *in_left -= taken;

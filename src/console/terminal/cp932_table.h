@@ -27,18 +27,22 @@ inline constexpr std::uint16_t kCp932LeadByte = 0xFFFE;     // nor is U+FFFE
 
 // The code point of each single byte, or one of the two marks above.
 extern const std::uint16_t kCp932Single[256];
-// For a lead byte, 1 + its row in kCp932Pairs; 0 for any other byte.
+// For a lead byte, 1 + its row in kCp932PairDifferences; 0 for any other byte.
 extern const std::uint8_t kCp932LeadIndex[256];
-// The code point of the lead byte followed by each byte, or kCp932NoCharacter.
-extern const std::uint16_t kCp932Pairs[][256];
+// The lead byte followed by each byte, its rows in order: 0 where the pair decodes to nothing,
+// else its code point less that of the pair before it that decodes (of 0 for the first), in
+// 16 bits (mod 0x10000).
+extern const std::uint16_t kCp932PairDifferences[][256];
 
 struct Cp932Encoding {
   std::uint16_t code_point;
   std::uint16_t code;  // below 0x100 a single byte, else lead byte times 256 plus trail byte
 };
-// Every code point that encodes, in ascending order.
-extern const Cp932Encoding kCp932Encodings[];
-extern const std::size_t kCp932EncodingCount;
+// The encoding is derived from the tables above: each character that decodes encodes to the
+// highest code that decodes to it. These are the code points that glibc encodes otherwise
+// (another of the codes, or a character that no code decodes to), in ascending order.
+extern const Cp932Encoding kCp932EncodingExceptions[];
+extern const std::size_t kCp932EncodingExceptionCount;
 }  // namespace detail
 
 }  // namespace bpconsult

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Code page 932 for a C library whose iconv lacks it. The link wraps iconv_open, iconv and
-// iconv_close (--wrap, cmake/web.cmake): whatever the C library opens it converts itself;
-// only where it cannot open a conversion between "CP932" and "UTF-8" do the tables generated
-// from glibc (console/terminal/cp932_table.h) serve instead, with iconv's results.
+// iconv for the page: code page 932 both ways between "CP932" and "UTF-8", from the tables
+// generated from glibc (console/terminal/cp932_table.h), with iconv's results. The link wraps
+// iconv_open, iconv and iconv_close (--wrap, cmake/web.cmake). The C library's own iconv has
+// no "CP932" and the program opens no other conversion, so every other one is refused as an
+// unknown conversion (EINVAL) without asking it; that also leaves the C library's own tables
+// of other character sets, most of the page's program by size, out of the link.
 #include <errno.h>
 #include <iconv.h>
 #include <strings.h>
@@ -11,12 +13,6 @@
 #include <cstring>
 
 #include "console/terminal/cp932_table.h"
-
-extern "C" {
-iconv_t __real_iconv_open(const char* to, const char* from);
-size_t __real_iconv(iconv_t descriptor, char** in, size_t* in_left, char** out, size_t* out_left);
-int __real_iconv_close(iconv_t descriptor);
-}
 
 namespace {
 
@@ -49,16 +45,18 @@ bool is_utf8(const char* name) {
 extern "C" {
 
 iconv_t __wrap_iconv_open(const char* to, const char* from) {
-  const iconv_t descriptor = __real_iconv_open(to, from);
-  if (descriptor != reinterpret_cast<iconv_t>(-1)) return descriptor;
   if (is_cp932(from) && is_utf8(to)) return handle_of(kFromCp932);
   if (is_utf8(from) && is_cp932(to)) return handle_of(kToCp932);
-  return descriptor;  // errno as the C library set it
+  errno = EINVAL;
+  return reinterpret_cast<iconv_t>(-1);
 }
 
 size_t __wrap_iconv(iconv_t descriptor, char** in, size_t* in_left, char** out, size_t* out_left) {
   const TableFunction* table = table_of(descriptor);
-  if (table == nullptr) return __real_iconv(descriptor, in, in_left, out, out_left);
+  if (table == nullptr) {
+    errno = EBADF;
+    return static_cast<size_t>(-1);
+  }
   // The tables keep no state: a reset, or a flush at the end, has nothing to do.
   if (in == nullptr || *in == nullptr) return 0;
   const char* position = *in;
@@ -71,7 +69,8 @@ size_t __wrap_iconv(iconv_t descriptor, char** in, size_t* in_left, char** out, 
 
 int __wrap_iconv_close(iconv_t descriptor) {
   if (table_of(descriptor) != nullptr) return 0;
-  return __real_iconv_close(descriptor);
+  errno = EBADF;
+  return -1;
 }
 
 }  // extern "C"

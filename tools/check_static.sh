@@ -85,13 +85,12 @@ web_checked=0
 if command -v em++ >/dev/null; then
   # -mllvm options are for em++'s own clang, not clang-tidy's.
   read -ra em_flags < <(em++ --cflags | sed 's/-mllvm [^ ]*//g')
-  # Three checks are left out here. iconv's error value is (iconv_t)-1, an integer cast to a
-  # pointer, which performance-no-int-to-ptr reports, and web_iconv.cpp keeps such a handle in
-  # a const local, which misc-misplaced-const reports: both are the API's, not faults. With
+  # Two checks are left out here. iconv's error value is (iconv_t)-1, an integer cast to a
+  # pointer, which performance-no-int-to-ptr reports: that is the API's, not a fault. With
   # em++'s flags, bugprone-dynamic-static-initializers reports the extern declarations of the
   # code page 932 tables (cp932_table.h), which have no initializer to be dynamic; the native
   # runs over the same header report nothing.
-  web_checks=-performance-no-int-to-ptr,-misc-misplaced-const,-bugprone-dynamic-static-initializers
+  web_checks=-performance-no-int-to-ptr,-bugprone-dynamic-static-initializers
   for file in "${web_files[@]}"; do
     clang-tidy -quiet --checks="$web_checks" "$file" -- -std=c++20 -I"$root/src" -I"$root/build/static-checks/generated" \
       "${em_flags[@]}" >>"$log" 2>&1 || tidy_status=$?

@@ -83,9 +83,8 @@ int answer_command(const bpconsult::CommandLine& command, const bpconsult::UserL
   return answer.exit_code;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Answers the command line or runs the program, and gives the exit code.
+int start(int argc, char** argv) {
   using namespace bpconsult;
   CommandLine command = parse_command_line(argc, argv);
   // In a locale that is not Shift-JIS every text the user reads or types is converted;
@@ -118,7 +117,15 @@ int main(int argc, char** argv) {
   // The break mark belongs on the terminal, even when standard output is redirected.
   const int screen_fd = ::isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : STDIN_FILENO;
   install_signal_handlers(::isatty(STDIN_FILENO) == 1 ? screen_fd : -1);
-  // exit() rather than a return from main: in the page, main has been suspended and resumed
-  // at its waits, and a return from the resumed main would not end the program there.
-  std::exit(run_program([&] { return run(command.run, locale); }, locale.shift_jis));
+  return run_program([&] { return run(command.run, locale); }, locale.shift_jis);
+}
+
+}  // namespace
+
+// exit() rather than a return from main: in the page, main has been suspended and resumed at
+// its waits, and a return from the resumed main would not end the program there. main holds
+// nothing that needs destroying, so exit() is called directly, not through a cleanup that
+// would reach into the program after it has ended.
+int main(int argc, char** argv) {
+  std::exit(start(argc, argv));
 }

@@ -47,8 +47,8 @@ void check_messages(std::string_view messages, Language language, bool refused) 
     bool placed = false;
     if (header.size() > 1 && header[0] == ':' && header[1] >= '0' && header[1] <= '9') {
       header.remove_prefix(1);
-      if (!digits_then(header, ':') || !digits_then(header, ':'))
-        fail("no line and column", header);
+      const bool line = digits_then(header, ':');
+      if (!line || !digits_then(header, ':')) fail("no line and column", header);
       placed = true;
     }
     // "fuzz:LINE:COLUMN: kind" or "fuzz: kind"

@@ -102,6 +102,14 @@ elif [[ -n "${CI:-}" ]]; then
 else
   echo "clang-tidy: ${web_files[*]} not checked: no em++ (Debian: emscripten)"
 fi
+# The fuzzers are built only by the fuzz preset (clang with libFuzzer), so no compile command
+# of this preset names them either: they are checked with the include paths their CMake file
+# gives them.
+mapfile -t fuzz_files < <(git ls-files 'fuzz/*.cpp')
+for file in "${fuzz_files[@]}"; do
+  clang-tidy -quiet "$file" -- -std=c++20 -I"$root/src" -I"$root/tests" \
+    -I"$root/build/static-checks/generated" >>"$log" 2>&1 || tidy_status=$?
+done
 # A finding in a header is reported once for each source that includes it: list each once.
 findings="$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^/.*: (warning|error): ' | sort -u || true)"
 if [[ -n "$findings" ]]; then
@@ -111,8 +119,9 @@ errors="$(grep -c ': error: ' <<<"$findings" || true)"
 warnings="$(grep -c ': warning: ' <<<"$findings" || true)"
 mapfile -t src_files < <(git ls-files 'src/*.cpp' ':!src/console/terminal/web/*')
 mapfile -t test_files < <(git ls-files 'tests/*.cpp')
-echo "clang-tidy: ${#src_files[@]} files of src/, ${#test_files[@]} of tests/ and ${web_checked} of the page's" \
-  "platform parts, ${errors} findings that fail, ${warnings} reported only (full log: $log)"
+echo "clang-tidy: ${#src_files[@]} files of src/, ${#test_files[@]} of tests/, ${#fuzz_files[@]} fuzzers and" \
+  "${web_checked} of the page's platform parts, ${errors} findings that fail, ${warnings} reported only" \
+  "(full log: $log)"
 if ((tidy_status != 0 || errors != 0)); then
   status=1
 fi

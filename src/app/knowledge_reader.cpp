@@ -938,7 +938,14 @@ std::string message_text(Word word, std::initializer_list<std::string_view> name
 
 std::string knowledge_message(std::string_view file_name, const std::optional<MessageLine>& line,
                               bool warning, std::string_view text, Language language) {
-  std::string out(file_name);
+  // The first line as a terminal shows it safely: a control character in the file's name or
+  // in a name the text quotes (a quoted word may hold a line end or an escape) shows as '?',
+  // so that the line stays one line and no sequence reaches the terminal live.
+  std::string out;
+  const auto append_shown = [&out](std::string_view part) {
+    for (char c : part) out += is_control(static_cast<std::uint8_t>(c)) || c == '\t' ? '?' : c;
+  };
+  append_shown(file_name);
   if (line) {
     out.append(":")
         .append(std::to_string(line->number))
@@ -946,7 +953,8 @@ std::string knowledge_message(std::string_view file_name, const std::optional<Me
         .append(std::to_string(characters(line->text.substr(0, line->byte)) + 1));
   }
   out.append(": ").append(message_text(warning ? kf_warning : kf_error, {}, language)).append(": ");
-  out.append(text).append("\n");
+  append_shown(text);
+  out += '\n';
   if (line) {
     // The line as it is, or of a long line the part around the place, except that a control
     // character shows as '?', so that none reaches a terminal live; the mark stands under the

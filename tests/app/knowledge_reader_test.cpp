@@ -201,6 +201,15 @@ TEST(KnowledgeReader, Errors) {
        "frame(c? = x, [q = [a]]).\n"
        "       ^\n",
        false},
+      {"a quoted name with a line end and an escape: the message stays one line",
+       replaced(kWhole, "frame(c = y", "frame(c = 'y\n\x1b[2J'"),
+       "k.txt:7:1: エラー: この文字は使えません（制御文字）\n"
+       "?[2J', [q = [b]]).\n"
+       "^\n"
+       "k.txt:6:11: エラー: y???[2J は c の値ではありません（値：x, y）\n"
+       "frame(c = 'y\n"
+       "          ^\n",
+       false},
       {"no period at the end", kWhole + "frame(c = x, [])",
        "k.txt:11:1: エラー: 節が「.」で終わらずにファイルが終わりました\n"
        "frame(c = x, [])\n"

@@ -134,6 +134,14 @@ bool is_value(const Term& term) {
   return std::all_of(term.args().begin(), term.args().end(), is_value);
 }
 
+// Every word of a name or a value is drawn on the screens: none may hold a line end or a
+// control character (a quoted word may), which would break the screen's layout.
+bool is_screen_term(const Term& term) {
+  if (!is_screen_text(term.text())) return false;
+  return term.kind() != TermKind::kCompound ||
+         std::all_of(term.args().begin(), term.args().end(), is_screen_term);
+}
+
 bool is_name(const Term& term) {
   return term.kind() == TermKind::kWord && !term.is_empty_list();
 }
@@ -350,6 +358,10 @@ class Reader {
       error(place, say(kf_not_name));
       return std::nullopt;
     }
+    if (!is_screen_term(term)) {
+      error(place, say(kf_bad_text));
+      return std::nullopt;
+    }
     if (const std::optional<std::size_t> earlier = find(term.text())) {
       error(place, say(kf_declared_twice, {term.text(), std::to_string(declared_[*earlier].line)}));
       return std::nullopt;
@@ -437,6 +449,7 @@ class Reader {
     if (!attribute) return;
     const Place place = place_of(args[1]);
     if (!is_value(args[1])) return error(place, say(kf_not_value));
+    if (!is_screen_term(args[1])) return error(place, say(kf_bad_text));
     Attribute& a = declared_[*attribute].attribute;
     if (a.find(args[1])) return error(place, say(kf_value_twice, {term_text(args[1])}));
     std::optional<std::string> description = text_argument(args[2]);
@@ -457,6 +470,7 @@ class Reader {
     for (const Term& value : *values) {
       const Place place = place_of(value);
       if (!is_value(value)) return error(place, say(kf_not_value));
+      if (!is_screen_term(value)) return error(place, say(kf_bad_text));
       if (attribute.find(value)) return error(place, say(kf_value_twice, {term_text(value)}));
       attribute.values.push_back(
           {.value = Value(value), .description = {}, .short_text = {}, .label = {}});

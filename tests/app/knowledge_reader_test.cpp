@@ -210,6 +210,18 @@ TEST(KnowledgeReader, Errors) {
        "frame(c = 'y\n"
        "          ^\n",
        false},
+      {"a value with a line end, which would break the screens",
+       replaced(kWhole, "answer(q, b, 'ビー')", "answer(q, 'b\nc', 'ビー')"),
+       "k.txt:3:11: エラー: 文に改行，制御文字，または文字でないバイトがあります\n"
+       "answer(q, 'b\n"
+       "          ^\n"
+       "k.txt:7:20: エラー: b は q の値ではありません（値：a）\n"
+       "frame(c = y, [q = [b]]).\n"
+       "                   ^\n"
+       "k.txt:9:12: エラー: b は q の値ではありません（値：a）\n"
+       "advice(q = b, '　助言ｂ').\n"
+       "           ^\n",
+       false},
       {"no period at the end", kWhole + "frame(c = x, [])",
        "k.txt:11:1: エラー: 節が「.」で終わらずにファイルが終わりました\n"
        "frame(c = x, [])\n"
